@@ -1,0 +1,35 @@
+# Platform code lives in files named *_win.cpp / *_linux.cpp; this drops the ones for other platforms.
+function(kv_filter_platform_sources out_var)
+    set(files ${ARGN})
+    if(WIN32)
+        list(FILTER files EXCLUDE REGEX "_linux\\.cpp$")
+    else()
+        list(FILTER files EXCLUDE REGEX "_win\\.cpp$")
+    endif()
+    set(${out_var} ${files} PARENT_SCOPE)
+endfunction()
+
+# All sources of one layer folder (headers included, so AUTOMOC sees them), platform-filtered.
+function(kv_glob_sources out_var)
+    set(all)
+    foreach(dir ${ARGN})
+        file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h" "${dir}/*.ui")
+        list(APPEND all ${found})
+    endforeach()
+    kv_filter_platform_sources(all ${all})
+    set(${out_var} ${all} PARENT_SCOPE)
+endfunction()
+
+# One static library per layer. While a layer has no .cpp file yet it is an interface library,
+# so the layers above still configure; KV_<name>_SCOPE is the keyword for its usage requirements.
+function(kv_add_layer name)
+    set(cpp ${ARGN})
+    list(FILTER cpp INCLUDE REGEX "\\.cpp$")
+    if(cpp)
+        add_library(${name} STATIC ${ARGN})
+        set(KV_${name}_SCOPE PUBLIC PARENT_SCOPE)
+    else()
+        add_library(${name} INTERFACE)
+        set(KV_${name}_SCOPE INTERFACE PARENT_SCOPE)
+    endif()
+endfunction()

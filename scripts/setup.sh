@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs whatever Debian packages are missing, then configures and builds into build/.
+# Safe to run again: installed packages are skipped and the build is incremental.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+    build-essential cmake git zip unzip pkg-config ccache
+    qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+    libqt5websockets5-dev libqt5svg5-dev qtwebengine5-dev libqt5sql5-sqlite
+    libsqlite3-dev libquazip1-qt5-dev libqrencode-dev libssl-dev libcpp-httplib-dev
+    xvfb xauth xdotool imagemagick zbar-tools fonts-noto-cjk
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+BUILD_DIR=${KV_BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-Release} > /dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)"
