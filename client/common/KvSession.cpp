@@ -1,0 +1,17 @@
+#include "KvSession.h"
+
+KvSession &KvSession::instance()
+{
+    static KvSession session;
+    return session;
+}
+
+void KvSession::reset()
+{
+    userToken.clear();
+    tokenValid = false;
+    signedIn = false;
+    webPageConnected = false;
+    sdkInitialised = false;
+    sdkSignedIn = false;
+}
