@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDebug>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+
+// The client's diagnostic convention: a debug message of the items "\r\n\r\n\r\n", the source path
+// without extension, the line, the qualified function name, then the payload, e.g.
+//   KV_TRACE("common\\KvSysConfig", "KvSysConfig::loadSystemConfig") << "**" << path << "**";
+#define KV_TRACE(source, function) qDebug() << "\r\n\r\n\r\n" << source << __LINE__ << function
 
 // The process-wide message handler: every qDebug/qInfo/qWarning/qCritical becomes one line appended
 // to a per-day file in the per-user configuration directory (QStandardPaths::AppConfigLocation,

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The two small JSON files of the client:
+// - "kiravo.cfg" in the working directory: optional deployment values ("serverAddr", "downloadAddr",
+//   "ostype", "recovery", and "caFile", a PEM file of extra trusted authorities), read once at start
+//   into KvSettings. Never written.
+// - "kiravo.data" in the per-user configuration directory: string values the client remembers between
+//   runs ("userToken", "loginAcount", "loginPassword"), read and rewritten on demand.
+// Both are read leniently: carriage returns and line feeds are dropped, anything after the last "}" is
+// ignored, and text that is not a JSON object counts as an empty object. GUI thread only.
+class KvSysConfig final
+{
+    Q_DISABLE_COPY_MOVE(KvSysConfig)
+
+public:
+    static constexpr const char *kConfigFileName = "kiravo.cfg";
+    static constexpr const char *kUserDataFileName = "kiravo.data";
+    static constexpr const char *kLocalCodec = "GB18030";
+
+    // Makes GB18030 the local 8-bit encoding, then applies kiravo.cfg to KvSettings. A missing,
+    // empty or malformed file, and any value that is not a non-empty string, leave the defaults.
+    static void loadSystemConfig();
+    // Sets KvSession::userToken from kiravo.data when it holds a non-empty "userToken".
+    static void loadUserToken();
+    // False (value untouched) when kiravo.data is missing or empty; otherwise true with the entry for
+    // key (an invalid variant when absent or when the file is not a JSON object).
+    static bool readUserData(const QString &key, QVariant &value);
+    // Sets key to value in kiravo.data, keeping every other key. Creates the directory when missing and
+    // replaces the file atomically, so a failed write leaves the previous file as it was. False on failure.
+    static bool writeUserData(const QString &key, const QString &value);
+
+    // The per-user configuration directory (also the log directory) and the user data file in it.
+    static QString userDataDirectory();
+    static QString userDataPath();
+
+private:
+    KvSysConfig() = default;
+};

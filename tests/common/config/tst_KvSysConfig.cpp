@@ -1,0 +1,250 @@
+// kiravo.cfg into the settings, the remembered token, and reading and rewriting kiravo.data.
+#include "KvSession.h"
+#include "KvSettings.h"
+#include "KvSysConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+const QByteArray kMissing = "<missing>";
+
+QStringList s_messages;
+void collect(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    s_messages << text;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : kMissing;
+}
+
+QJsonObject readObject(const QString &path)
+{
+    return QJsonDocument::fromJson(readFile(path)).object();
+}
+} // namespace
+
+class tst_KvSysConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadSystemConfig_data();
+    void loadSystemConfig();
+    void loadUserToken_data();
+    void loadUserToken();
+    void readUserData_data();
+    void readUserData();
+    void writeUserData_data();
+    void writeUserData();
+    void failedWriteKeepsOldFile();
+
+private:
+    void putUserData(const QByteArray &content);
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_oldCwd;
+};
+
+void tst_KvSysConfig::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    QVERIFY(QDir(m_root->path()).mkpath("work"));
+    qputenv("XDG_CONFIG_HOME", (m_root->path() + "/config").toLocal8Bit());
+    m_oldCwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_root->path() + "/work"));
+    KvSettings::instance().reset();
+    KvSession::instance().reset();
+    s_messages.clear();
+}
+
+void tst_KvSysConfig::cleanup()
+{
+    qInstallMessageHandler(nullptr);
+    QDir::setCurrent(m_oldCwd);
+    QTextCodec::setCodecForLocale(nullptr);
+}
+
+void tst_KvSysConfig::putUserData(const QByteArray &content)
+{
+    if (content == kMissing)
+        return;
+    QVERIFY(QDir().mkpath(KvSysConfig::userDataDirectory()));
+    QVERIFY(writeFile(KvSysConfig::userDataPath(), content));
+}
+
+void tst_KvSysConfig::loadSystemConfig_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("expected"); // server, download, ostype, recovery, caFile
+
+    const QString server = KvSettings::kDefaultServerAddress;
+    const QString download = KvSettings::kDefaultDownloadAddress;
+    const QStringList defaults{server, download, "6", "2", ""};
+    const QString work = QStringLiteral("<work>");
+
+    QTest::newRow("no file") << kMissing << defaults;
+    QTest::newRow("empty file") << QByteArray() << defaults;
+    QTest::newRow("all four") << QByteArray(R"({"serverAddr":"https://a.example:1","downloadAddr":"https://b.example/s","ostype":"7","recovery":"1"})")
+                              << QStringList{"https://a.example:1", "https://b.example/s", "7", "1", ""};
+    QTest::newRow("CR LF and bytes after the brace")
+        << QByteArray("{\r\n  \"serverAddr\": \"https://a.example:1\",\r\n  \"recovery\": \"1\"\r\n}\r\n\x1a garbage")
+        << QStringList{"https://a.example:1", download, "6", "1", ""};
+    QTest::newRow("non-string and empty values keep defaults")
+        << QByteArray(R"({"ostype": 7, "recovery": true, "serverAddr": "", "downloadAddr": null})") << defaults;
+    QTest::newRow("malformed JSON") << QByteArray(R"({"serverAddr": "https://a.example:1",})") << defaults;
+    QTest::newRow("not an object") << QByteArray(R"(["serverAddr"])") << defaults;
+    QTest::newRow("unknown keys ignored") << QByteArray(R"({"userToken":"x","server":"y"})") << defaults;
+    QTest::newRow("relative caFile from the working directory")
+        << QByteArray(R"({"caFile":"certs/../ca.pem"})") << QStringList{server, download, "6", "2", work + "/ca.pem"};
+    QTest::newRow("absolute caFile") << QByteArray(R"({"caFile":"/etc/kv/ca.pem"})")
+                                     << QStringList{server, download, "6", "2", "/etc/kv/ca.pem"};
+}
+
+void tst_KvSysConfig::loadSystemConfig()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, expected);
+    if (content != kMissing)
+        QVERIFY(writeFile("kiravo.cfg", content));
+    expected.replaceInStrings("<work>", QDir::currentPath());
+
+    qInstallMessageHandler(collect);
+    KvSysConfig::loadSystemConfig();
+    qInstallMessageHandler(nullptr);
+
+    const KvSettings &s = KvSettings::instance();
+    QCOMPARE((QStringList{s.serverAddress, s.downloadAddress, s.osType, s.recoveryMode, s.caFile}), expected);
+    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("GB18030"));
+    QVERIFY(s_messages.first().contains(QDir::currentPath() + "/kiravo.cfg"));
+    QCOMPARE(s_messages.last().contains("**kiravo.cfg no content**"), content.isEmpty() || content == kMissing);
+}
+
+void tst_KvSysConfig::loadUserToken_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("token");
+
+    QTest::newRow("no file") << kMissing << "";
+    QTest::newRow("token") << QByteArray("{\r\n    \"loginAcount\": \"a\",\r\n    \"userToken\": \"tok-1\"\r\n}\r\n") << "tok-1";
+    QTest::newRow("signed out") << QByteArray(R"({"userToken": ""})") << "";
+    QTest::newRow("not a string") << QByteArray(R"({"userToken": 12})") << "";
+    QTest::newRow("malformed") << QByteArray("{userToken: tok}") << "";
+}
+
+void tst_KvSysConfig::loadUserToken()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, token);
+    putUserData(content);
+    KvSysConfig::loadUserToken();
+    QCOMPARE(KvSession::instance().userToken, token);
+}
+
+void tst_KvSysConfig::readUserData_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("hadContent");
+    QTest::addColumn<QVariant>("value");
+
+    const QVariant untouched = QStringLiteral("untouched");
+    QTest::newRow("no file") << kMissing << false << untouched;
+    QTest::newRow("empty file") << QByteArray() << false << untouched;
+    QTest::newRow("only line breaks") << QByteArray("\r\n\r\n") << false << untouched;
+    QTest::newRow("present") << QByteArray("{\"loginAcount\": \"ann\"}\r\n") << true << QVariant(QStringLiteral("ann"));
+    QTest::newRow("absent key") << QByteArray(R"({"userToken": "t"})") << true << QVariant();
+    QTest::newRow("malformed") << QByteArray("{\"loginAcount\": }") << true << QVariant();
+}
+
+void tst_KvSysConfig::readUserData()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, hadContent);
+    QFETCH(QVariant, value);
+    putUserData(content);
+
+    QVariant got = QStringLiteral("untouched");
+    QCOMPARE(KvSysConfig::readUserData("loginAcount", got), hadContent);
+    QCOMPARE(got, value);
+}
+
+void tst_KvSysConfig::writeUserData_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QVariantMap>("expected");
+
+    QTest::newRow("no directory yet") << kMissing << "userToken" << "tok" << QVariantMap{{"userToken", "tok"}};
+    QTest::newRow("keeps the token") << QByteArray("{\r\n    \"userToken\": \"tok\"\r\n}\r\n") << "loginAcount" << "ann"
+                                     << QVariantMap{{"userToken", "tok"}, {"loginAcount", "ann"}};
+    QTest::newRow("replaces a value") << QByteArray(R"({"userToken":"old","loginAcount":"ann"})") << "userToken" << ""
+                                      << QVariantMap{{"userToken", ""}, {"loginAcount", "ann"}};
+    QTest::newRow("non-ASCII round trip") << QByteArray(R"({"userToken":"tok"})") << "loginAcount"
+                                          << QStringLiteral("王小明 \U0002A6A5 ümlaut")
+                                          << QVariantMap{{"userToken", "tok"}, {"loginAcount", QStringLiteral("王小明 \U0002A6A5 ümlaut")}};
+    QTest::newRow("malformed file starts afresh") << QByteArray("{oops") << "loginAcount" << "ann"
+                                                  << QVariantMap{{"loginAcount", "ann"}};
+}
+
+void tst_KvSysConfig::writeUserData()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QVariantMap, expected);
+    putUserData(content);
+    // The local encoding of a running client must not change what is stored.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("GB18030"));
+
+    QVERIFY(KvSysConfig::writeUserData(key, value));
+    QCOMPARE(readObject(KvSysConfig::userDataPath()).toVariantMap(), expected);
+    QVariant back;
+    QVERIFY(KvSysConfig::readUserData(key, back));
+    QCOMPARE(back.toString(), value);
+}
+
+void tst_KvSysConfig::failedWriteKeepsOldFile()
+{
+    const QByteArray old = "{\n    \"userToken\": \"tok\"\n}\n";
+    putUserData(old);
+
+    // Limit the size of files this process may write, so that the new file cannot be written.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = KvSysConfig::writeUserData("loginAcount", QString(4096, QLatin1Char('a')));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!written);
+    QCOMPARE(readFile(KvSysConfig::userDataPath()), old);
+    QCOMPARE(QDir(KvSysConfig::userDataDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList{"kiravo.data"});
+}
+
+QTEST_GUILESS_MAIN(tst_KvSysConfig)
+#include "tst_KvSysConfig.moc"
