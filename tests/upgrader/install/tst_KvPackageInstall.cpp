@@ -1,0 +1,241 @@
+// Unpacking, copying over an installation and reading kiravo.cfg: the upgrader's file work, without
+// a network.
+#include "KvPackageUnpacker.h"
+#include "KvTestZip.h"
+#include "KvTreeCopier.h"
+#include "KvUpgradeConfig.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<KvTestZip::Entry>)
+
+namespace {
+void writeFile(const QString &path, const QByteArray &data, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QStringList filesBelow(const QString &dir)
+{
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(dir).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+} // namespace
+
+class tst_KvPackageInstall final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entryNames_data();
+    void entryNames();
+    void hostilePackageWritesNothing_data();
+    void hostilePackageWritesNothing();
+    void unpacksTreeKeepingPermissions();
+    void unreadablePackage();
+    void copyMergesTree();
+    void copyWaitsForLockedFile_data();
+    void copyWaitsForLockedFile();
+    void caFileFromConfig_data();
+    void caFileFromConfig();
+};
+
+void tst_KvPackageInstall::entryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("file") << "KIRAVO" << false << true;
+    QTest::newRow("nested") << "lib/plugins/a.so" << false << true;
+    QTest::newRow("directory") << "lib/" << false << true;
+    QTest::newRow("dots in a name") << "a..b/..c" << false << true;
+    QTest::newRow("parent") << "../x" << false << false;
+    QTest::newRow("parent inside") << "a/../../x" << false << false;
+    QTest::newRow("parent backslash") << "a\\..\\..\\x" << false << false;
+    QTest::newRow("absolute") << "/etc/x" << false << false;
+    QTest::newRow("absolute backslash") << "\\x" << false << false;
+    QTest::newRow("drive") << "C:/x" << false << false;
+    QTest::newRow("link") << "lib/current" << true << false;
+}
+
+void tst_KvPackageInstall::entryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, link);
+    QFETCH(bool, safe);
+    QCOMPARE(KvPackageUnpacker::entryProblem(name, link).isEmpty(), safe);
+}
+
+void tst_KvPackageInstall::hostilePackageWritesNothing_data()
+{
+    // Each package also holds an innocent file, which must not be written either.
+    QTest::addColumn<QList<KvTestZip::Entry>>("entries");
+    const KvTestZip::Entry innocent = KvTestZip::file(QStringLiteral("ok.txt"), "fine");
+    QTest::newRow("parent step") << QList<KvTestZip::Entry>{innocent, KvTestZip::file("../evil.txt", "x")};
+    QTest::newRow("hidden parent step")
+        << QList<KvTestZip::Entry>{innocent, KvTestZip::file("sub/../../evil.txt", "x")};
+    QTest::newRow("backslash parent") << QList<KvTestZip::Entry>{innocent, KvTestZip::file("..\\evil.txt", "x")};
+    // The absolute entry points at the test's own area (filled in by the test).
+    QTest::newRow("absolute") << QList<KvTestZip::Entry>{innocent, KvTestZip::file("@ROOT@/evil.txt", "x")};
+    QTest::newRow("link then write through it")
+        << QList<KvTestZip::Entry>{innocent, KvTestZip::link("out", "@ROOT@"), KvTestZip::file("out/evil.txt", "x")};
+    QTest::newRow("link alone") << QList<KvTestZip::Entry>{innocent, KvTestZip::link("passwd", "/etc/passwd")};
+}
+
+void tst_KvPackageInstall::hostilePackageWritesNothing()
+{
+    QFETCH(QList<KvTestZip::Entry>, entries);
+    QTemporaryDir root;
+    const QString outside = root.path() + "/outside";
+    QDir().mkpath(outside);
+    for (KvTestZip::Entry &e : entries) {
+        e.name.replace("@ROOT@", outside);
+        e.data.replace("@ROOT@", outside.toUtf8());
+    }
+    const QString unpackDir = root.path() + "/install/download";
+    QDir().mkpath(unpackDir);
+    const QString zip = unpackDir + "/package.zip";
+    QVERIFY(KvTestZip::write(zip, entries));
+
+    QVERIFY(!KvPackageUnpacker::problems(zip).isEmpty());
+    QVERIFY(KvPackageUnpacker::unpack(zip, unpackDir).isEmpty());
+    QCOMPARE(filesBelow(root.path()), QStringList({"install", "install/download", "install/download/package.zip", "outside"}));
+}
+
+void tst_KvPackageInstall::unpacksTreeKeepingPermissions()
+{
+    QTemporaryDir root;
+    const QString zip = root.path() + "/p.zip";
+    QVERIFY(KvTestZip::write(zip, {KvTestZip::file("KIRAVO", "new client", true), KvTestZip::file("lib/", ""),
+                                   KvTestZip::file("lib/plugins/a.so", "plugin"),
+                                   KvTestZip::file("名字.txt", "unicode")}));
+    QVERIFY(KvPackageUnpacker::problems(zip).isEmpty());
+    const QString dir = root.path() + "/out";
+    QVERIFY(!KvPackageUnpacker::unpack(zip, dir).isEmpty());
+    QCOMPARE(filesBelow(dir), QStringList({"KIRAVO", "lib", "lib/plugins", "lib/plugins/a.so", "名字.txt"}));
+    QCOMPARE(readFile(dir + "/lib/plugins/a.so"), QByteArray("plugin"));
+    QVERIFY(QFileInfo(dir + "/KIRAVO").isExecutable());
+}
+
+void tst_KvPackageInstall::unreadablePackage()
+{
+    QTemporaryDir root;
+    const QString zip = root.path() + "/p.zip";
+    writeFile(zip, "this is no zip");
+    QVERIFY(!KvPackageUnpacker::problems(zip).isEmpty());
+    QVERIFY(KvPackageUnpacker::unpack(zip, root.path() + "/out").isEmpty());
+    QVERIFY(!QFileInfo::exists(root.path() + "/out/p"));
+}
+
+void tst_KvPackageInstall::copyMergesTree()
+{
+    QTemporaryDir root;
+    const QString from = root.path() + "/from", to = root.path() + "/to";
+    writeFile(from + "/KIRAVO", "new client", true);
+    writeFile(from + "/lib/a.so", "new a");
+    writeFile(from + "/lib/deeper/b.so", "new b");
+    writeFile(to + "/KIRAVO", "old client", true);
+    writeFile(to + "/lib/a.so", "old a");
+    writeFile(to + "/lib/keep.so", "kept");
+    writeFile(to + "/kiravo.cfg", "{}");
+
+    KvTreeCopier copier(0, 1, [](int) { QFAIL("no retry expected"); });
+    QVERIFY(copier.copy(from, to));
+    QCOMPARE(readFile(to + "/KIRAVO"), QByteArray("new client"));
+    QVERIFY(QFileInfo(to + "/KIRAVO").isExecutable());
+    QCOMPARE(readFile(to + "/lib/a.so"), QByteArray("new a"));
+    QCOMPARE(readFile(to + "/lib/deeper/b.so"), QByteArray("new b"));
+    QCOMPARE(readFile(to + "/lib/keep.so"), QByteArray("kept"));
+    QCOMPARE(readFile(to + "/kiravo.cfg"), QByteArray("{}"));
+    QCOMPARE(filesBelow(to).size(), 7);
+}
+
+void tst_KvPackageInstall::copyWaitsForLockedFile_data()
+{
+    QTest::addColumn<int>("releasedAfterPauses"); // -1: never released
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("released at once") << 1 << true;
+    QTest::newRow("released late") << 5 << true;
+    QTest::newRow("never released") << -1 << false;
+}
+
+void tst_KvPackageInstall::copyWaitsForLockedFile()
+{
+    QFETCH(int, releasedAfterPauses);
+    QFETCH(bool, replaced);
+    QTemporaryDir root;
+    const QString from = root.path() + "/from", to = root.path() + "/to";
+    writeFile(from + "/KIRAVO", "new client");
+    writeFile(from + "/other", "new other");
+    // A file that cannot be replaced: a directory stands where the file should go, with content
+    // that must survive a failed replacement.
+    const QString blocker = to + "/KIRAVO";
+    writeFile(blocker + "/inside", "held");
+
+    int pauses = 0;
+    int pauseMs = 0;
+    KvTreeCopier copier(1000, 100, [&](int ms) {
+        pauseMs = ms;
+        if (++pauses == releasedAfterPauses)
+            QDir(blocker).removeRecursively();
+    });
+    QCOMPARE(copier.copy(from, to), replaced);
+    QCOMPARE(pauseMs, 100);
+    QCOMPARE(readFile(to + "/other"), QByteArray("new other"));
+    if (replaced) {
+        QCOMPARE(copier.pausesTaken(), releasedAfterPauses);
+        QCOMPARE(readFile(to + "/KIRAVO"), QByteArray("new client"));
+    } else {
+        QCOMPARE(copier.pausesTaken(), 10); // the whole budget, then no more
+        QCOMPARE(copier.failedPaths(), QStringList{blocker});
+        QCOMPARE(readFile(blocker + "/inside"), QByteArray("held"));
+    }
+}
+
+void tst_KvPackageInstall::caFileFromConfig_data()
+{
+    QTest::addColumn<QByteArray>("content"); // "<none>": no file
+    QTest::addColumn<QString>("expected");   // relative to the directory; "" for none
+    QTest::newRow("no file") << QByteArray("<none>") << "";
+    QTest::newRow("absolute") << QByteArray(R"({"serverAddr":"https://x","caFile":"/etc/ca.pem"})") << "/etc/ca.pem";
+    QTest::newRow("relative") << QByteArray(R"({"caFile":"certs/ca.pem"})") << "@DIR@/certs/ca.pem";
+    QTest::newRow("windows lines, trailing bytes")
+        << QByteArray("{\r\n \"caFile\": \"/a/ca.pem\"\r\n}\r\n\0garbage", 40) << "/a/ca.pem";
+    QTest::newRow("not a string") << QByteArray(R"({"caFile": 7})") << "";
+    QTest::newRow("empty") << QByteArray(R"({"caFile": ""})") << "";
+    QTest::newRow("bad json") << QByteArray("{caFile") << "";
+}
+
+void tst_KvPackageInstall::caFileFromConfig()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    if (content != "<none>")
+        writeFile(dir.path() + "/kiravo.cfg", content);
+    expected.replace("@DIR@", dir.path());
+    QCOMPARE(KvUpgradeConfig::caFile(dir.path()), expected);
+}
+
+QTEST_GUILESS_MAIN(tst_KvPackageInstall)
+#include "tst_KvPackageInstall.moc"

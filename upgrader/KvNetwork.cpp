@@ -1,0 +1,118 @@
+#include "KvNetwork.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QUrl>
+
+KvNetwork::KvNetwork(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    qRegisterMetaType<QNetworkReply::NetworkError>("QNetworkReply::NetworkError");
+    connect(m_manager, &QNetworkAccessManager::finished, this, &KvNetwork::finishedSlot);
+}
+
+QString KvNetwork::downloadDirectory() const
+{
+    const QString base = m_installDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_installDirectory;
+    return base + QLatin1String(kDownloadDirectory);
+}
+
+QString KvNetwork::packagePath() const
+{
+    return downloadDirectory() + QLatin1Char('/') + m_packageFileName;
+}
+
+void KvNetwork::download(const QString &url)
+{
+    QNetworkRequest request;
+    request.setRawHeader("User-Agent", "QHttpsC 1.0");
+    request.setRawHeader("Authorization", "Basic RkZ1bWqtYHx7=");
+    request.setRawHeader("Last-Modified", "Sun, 06 Nov 2019 08:49:37 GMT");
+
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!m_caFile.isEmpty() && !ssl.addCaCertificates(m_caFile))
+        qWarning() << "no certificate authority could be read from" << m_caFile;
+    request.setSslConfiguration(ssl);
+    request.setTransferTimeout(m_transferTimeoutMs);
+    // Object storage may redirect, but never from https down to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    const QUrl target(url, QUrl::TolerantMode);
+    m_packageFileName = target.fileName(QUrl::FullyDecoded);
+    request.setUrl(target);
+
+    QNetworkReply *reply = m_manager->get(request);
+    connect(reply, &QNetworkReply::downloadProgress, this, &KvNetwork::downloadProgress);
+    connect(reply, &QNetworkReply::errorOccurred, this, &KvNetwork::slotReplyError);
+}
+
+void KvNetwork::slotReplyError(QNetworkReply::NetworkError code)
+{
+    qDebug() << "replay error" << code;
+    if (code == QNetworkReply::NoError)
+        return;
+    if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
+        handleError(QStringLiteral("网络异常") + QLatin1Char(' ') + reply->errorString());
+        reply->deleteLater();
+    }
+    emit requstFailedSig(QLatin1String(kNetworkError));
+}
+
+void KvNetwork::finishedSlot(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return; // reported by slotReplyError
+    const QByteArray body = reply->readAll();
+    // The announced length counts the bytes on the wire; it is only comparable when Qt did not
+    // decompress them.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    const bool plain = encoding.isEmpty() || encoding == "identity";
+    if (plain && announced.isValid() && announced.toLongLong() != body.size()) {
+        handleError(QStringLiteral("short download: %1 of %2 bytes").arg(body.size()).arg(announced.toLongLong()));
+        emit requstFailedSig(QLatin1String(kNetworkError));
+        return;
+    }
+    if (body.isEmpty()) {
+        handleError(QStringLiteral("empty download"));
+        emit requstFailedSig(QLatin1String(kEmptyDownload));
+        return;
+    }
+    parseResponse(QStringLiteral("downloaded %1 bytes").arg(body.size()));
+    if (!storePackage(body))
+        handleError(QStringLiteral("package could not be stored: ") + packagePath());
+    emit handleFinished();
+}
+
+bool KvNetwork::storePackage(const QByteArray &body)
+{
+    // The directory holds this package alone: whatever an earlier run left there would otherwise be
+    // unpacked and installed along with it.
+    QDir(downloadDirectory()).removeRecursively();
+    QDir().mkpath(downloadDirectory());
+    QSaveFile file(packagePath());
+    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
+        return true;
+    // Nothing half-written stays behind: the caller then finds no package and says so.
+    QFile::remove(packagePath());
+    return false;
+}
+
+void KvNetwork::parseResponse(const QString &text)
+{
+    qDebug() << text;
+}
+
+void KvNetwork::handleError(const QString &text)
+{
+    qDebug() << text;
+}

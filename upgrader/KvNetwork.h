@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+
+// The upgrader's one request: downloads the upgrade package into "<install>/download/<file name>".
+//
+// The package is code that will run, so its server must prove who it is: certificates are verified
+// against the system's authorities plus the client's extra authority file (setCaFile). A download
+// that ends short of its announced length, or that stalls longer than the transfer time-out, fails
+// instead of leaving a truncated package behind.
+class KvNetwork : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvNetwork)
+
+public:
+    // Texts of requstFailedSig.
+    static constexpr const char *kNetworkError = "NetworkError";
+    static constexpr const char *kEmptyDownload = "EmptyDownload";
+    static constexpr const char *kDownloadDirectory = "/download";
+    static constexpr int kDefaultTransferTimeoutMs = 30000;
+
+    explicit KvNetwork(QObject *parent = nullptr);
+
+    // Directory that receives "/download"; the program's own directory unless set.
+    void setInstallDirectory(const QString &directory) { m_installDirectory = directory; }
+    // PEM file of extra trusted authorities; empty for the system's alone.
+    void setCaFile(const QString &path) { m_caFile = path; }
+    // A download without any progress for this long fails.
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+
+    void download(const QString &url);
+
+    QString packageFileName() const { return m_packageFileName; }
+    QString downloadDirectory() const;
+    QString packagePath() const;
+
+signals:
+    void requstSuccessSig(QString strSuccessResponse);
+    void requstFailedSig(QString strFailedResponse);
+    void downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void handleFinished();
+
+public slots:
+    void slotReplyError(QNetworkReply::NetworkError code);
+
+protected slots:
+    virtual void finishedSlot(QNetworkReply *reply);
+
+protected:
+    virtual void parseResponse(const QString &text);
+    virtual void handleError(const QString &text);
+
+private:
+    // Writes the package; false when it could not be stored whole.
+    bool storePackage(const QByteArray &body);
+
+    QNetworkAccessManager *m_manager;
+    QString m_packageFileName;
+    QString m_installDirectory;
+    QString m_caFile;
+    int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
+};

@@ -1,0 +1,11 @@
+#include "KvUpgradePlatform.h"
+
+QString KvUpgradePlatform::clientProgramName()
+{
+    return QStringLiteral("KIRAVO.exe");
+}
+
+bool KvUpgradePlatform::makeRunnable(const QString &)
+{
+    return true;
+}

@@ -1,0 +1,32 @@
+#include "KvUpgradeRunner.h"
+
+#include "KvUpgradeConfig.h"
+#include "KvUpgradeVersionDialog.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QMessageBox>
+
+int KvUpgradeRunner::run(const QStringList &arguments, KvUpgradeOptions options)
+{
+    for (int i = 0; i < arguments.size(); ++i)
+        qDebug() << "KvUpgradeProcess param" << i << arguments.at(i);
+    if (arguments.size() < 2) {
+        QMessageBox::warning(nullptr, QCoreApplication::translate("KvUpgradeVersionDialog", "错误"),
+                             QCoreApplication::translate("KvUpgradeVersionDialog", "缺失下载路径"), QMessageBox::Ok);
+        return 0;
+    }
+    if (options.caFile.isEmpty())
+        options.caFile = KvUpgradeConfig::caFile(QDir::currentPath());
+
+    KvUpgradeVersionDialog dialog(options);
+    if (!dialog.startDownload(arguments.at(1)))
+        return 0;
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    loop.exec();
+    return 0;
+}

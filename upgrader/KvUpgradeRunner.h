@@ -1,0 +1,15 @@
+#pragma once
+
+#include "KvUpgradeOptions.h"
+
+#include <QStringList>
+
+// The upgrader from its command line to its end, without the application object: the program and
+// tests run the same road. arguments[1] is the package URL; further arguments are ignored.
+namespace KvUpgradeRunner {
+
+// Runs until the upgrade has ended one way or the other; returns the program's exit code.
+// An empty options.caFile is taken from kiravo.cfg in the working directory.
+int run(const QStringList &arguments, KvUpgradeOptions options = KvUpgradeOptions());
+
+} // namespace KvUpgradeRunner
