@@ -1,0 +1,99 @@
+#include "KvApplication.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QResource>
+#include <QTextStream>
+#include <QTranslator>
+
+namespace {
+// Both sides speak UTF-8 on the rendezvous: the later instance has not set the local encoding yet
+// when it writes, the first one has.
+constexpr char kHandOverCodec[] = "UTF-8";
+} // namespace
+
+KvApplication::KvApplication(int &argc, char **argv, const KvHandOverTimeouts &timeouts)
+    : QApplication(argc, argv)
+    , m_timeouts(timeouts)
+{
+    setApplicationName(QString::fromLatin1(kApplicationName));
+    const QString serverName = applicationName();
+
+    QLocalSocket socket;
+    socket.connectToServer(serverName, QIODevice::ReadWrite);
+    if (socket.waitForConnected(m_timeouts.connect)) {
+        const QStringList args = arguments();
+        QTextStream stream(&socket);
+        stream.setCodec(kHandOverCodec);
+        stream << (args.size() >= 2 ? args.last() : QString());
+        stream.flush();
+        qDebug() << "Connected server,program will quit";
+        socket.waitForBytesWritten(m_timeouts.write);
+        m_running = true;
+        return;
+    }
+
+    qDebug() << "Can't connect to server,build a server";
+    m_localServer = new QLocalServer(this);
+    connect(m_localServer, &QLocalServer::newConnection, this, &KvApplication::newLocalConnection);
+    if (!m_localServer->listen(serverName)) {
+        // A crashed instance leaves its endpoint behind; nobody answers there any more.
+        if (m_localServer->serverError() == QAbstractSocket::AddressInUseError
+            && QFile::exists(m_localServer->fullServerName())) {
+            QLocalServer::removeServer(serverName);
+            m_localServer->listen(serverName);
+        }
+    }
+}
+
+void KvApplication::newLocalConnection()
+{
+    QLocalSocket *socket = m_localServer->nextPendingConnection();
+    if (!socket)
+        return;
+    socket->waitForReadyRead(m_timeouts.read);
+    QTextStream stream(socket);
+    stream.setCodec(kHandOverCodec);
+    QString word;
+    stream >> word;
+    qDebug().noquote() << QStringLiteral("The value is: ") + word;
+    delete socket;
+}
+
+void KvApplication::warn(const QString &text)
+{
+    QMessageBox::warning(nullptr, tr("Warning"), text);
+}
+
+bool KvApplication::registerResourceFile(const QString &path)
+{
+    const QString file = path.isEmpty() ? applicationDirPath() + QLatin1String(kResourceFileName) : path;
+    if (QResource::registerResource(file))
+        return true;
+    warn(tr("Faild to load rcc file.") + QLatin1Char('/') + QFileInfo(file).absoluteFilePath());
+    return false;
+}
+
+bool KvApplication::loadTranslation(QTranslator &translator)
+{
+    if (translator.load(QString::fromLatin1(kTranslationPath)))
+        return true;
+    warn(tr("Faild to load qm file."));
+    return false;
+}
+
+bool KvApplication::loadStyleSheet()
+{
+    QFile file(QString::fromLatin1(kStyleSheetPath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        warn(tr("Faild to load qss file."));
+        return false;
+    }
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+    file.close();
+    return true;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+class QLocalServer;
+class QTranslator;
+
+// Waits of the single-instance hand-over, in milliseconds.
+struct KvHandOverTimeouts
+{
+    int connect = 500; // for a running instance to accept
+    int write = 30000; // for the argument to be written to it
+    int read = 1000;   // first instance: for data on an incoming connection
+};
+
+// The widget application of the client, and the rendezvous that keeps one client per user: the first
+// instance listens on the local socket "KIRAVO"; a later start hands over its last command-line
+// argument there and reports isRunning(), so that main ends it at once. The first instance only logs
+// what it receives.
+//
+// It also loads the start-up resources (resource file, translation, style sheet); each failure is
+// shown in a warning box and start-up goes on with what could be loaded.
+class KvApplication final : public QApplication
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvApplication)
+
+public:
+    static constexpr const char *kApplicationName = "KIRAVO";
+    static constexpr const char *kResourceFileName = "/KIRAVO.rcc";
+    static constexpr const char *kTranslationPath = ":/qrc/zh.qm";
+    static constexpr const char *kStyleSheetPath = ":/qss/KIRAVO.qss";
+
+    KvApplication(int &argc, char **argv, const KvHandOverTimeouts &timeouts = KvHandOverTimeouts());
+
+    // True when another instance was found and has been handed this instance's argument.
+    bool isRunning() const { return m_running; }
+
+    // Registers the resource file (application directory + "/KIRAVO.rcc" by default).
+    bool registerResourceFile(const QString &path = QString());
+    // Loads the Chinese translation into translator; the caller installs it either way.
+    bool loadTranslation(QTranslator &translator);
+    // Applies the application style sheet.
+    bool loadStyleSheet();
+
+public slots:
+    // A later instance has connected: log the word it sends.
+    void newLocalConnection();
+
+private:
+    void warn(const QString &text);
+
+    KvHandOverTimeouts m_timeouts;
+    bool m_running = false;
+    QLocalServer *m_localServer = nullptr;
+};

@@ -1,0 +1,44 @@
+#include "KvApplication.h"
+#include "KvLogHandler.h"
+#include "KvMainWindow.h"
+#include "KvNavigationState.h"
+#include "KvProcessUtil.h"
+#include "KvSysConfig.h"
+
+#include <QDir>
+#include <QTranslator>
+
+namespace {
+// A meeting engine left over from an earlier run would keep the camera and the sign-in.
+constexpr char kEngineProcessName[] = "MeetingSdk.exe";
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    KvApplication app(argc, argv);
+    if (app.isRunning())
+        return 0;
+
+    terminateProcessByName(QString::fromLatin1(kEngineProcessName));
+
+    // On a new machine the directory does not exist yet, and the log would be lost without it.
+    QDir().mkpath(KvSysConfig::userDataDirectory());
+    KvLogHandler::install();
+
+    KvSysConfig::loadSystemConfig();
+    KvSysConfig::loadUserToken();
+
+    app.registerResourceFile();
+    QTranslator translator;
+    app.loadTranslation(translator);
+    app.installTranslator(&translator);
+    app.loadStyleSheet();
+
+    KvMainWindow window;
+    if (KvNavigationState::instance().startMaximized)
+        window.showMaximized();
+    else
+        window.show();
+
+    return app.exec();
+}
