@@ -92,6 +92,12 @@ void KvProgressIndicatorHUD::showHUD(const QString &text, const QString &tag, in
     setStyleSheet(QLatin1String(kShownStyleSheet));
     setWindowOpacity(0.5);
 
+    // Until it is first moved the overlay sits in the middle of the screen, on every platform.
+    if (!testAttribute(Qt::WA_Moved)) {
+        const QRect screen = KvScreen::geometry();
+        const QSize size = scaledSize(kDesignSize, kDesignSize);
+        move(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2);
+    }
     show();
     if (m_anchor && bottomOffset > 0)
         move(x(), m_anchor->y() + m_anchor->height() - bottomOffset);

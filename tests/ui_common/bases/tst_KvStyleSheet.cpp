@@ -1,0 +1,136 @@
+#include "KvScreen.h"
+#include "KvStyleSheet.h"
+#include "KvTitleBar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QtTest>
+
+// The builders' rules are matched by other code and by the style sheet of the application, so
+// their texts must come out exactly.
+class tst_KvStyleSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { KvScreen::clearOverride(); }
+
+    void builders_data();
+    void builders();
+    void nullTargetIsIgnored();
+    void titleBarButtonRules();
+    void separatorMarginFollowsScale_data();
+    void separatorMarginFollowsScale();
+};
+
+void tst_KvStyleSheet::builders_data()
+{
+    QTest::addColumn<QString>("builder");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("push button, three images")
+        << "button" << QStringList{"okButton", ":/n.svg", ":/h.svg", ":/p.svg", "1", "2", "3", "4"}
+        << "QPushButton#okButton{border-image: url(:/n.svg) 1 2 3 4; border-width: 1px 2px 3px 4px;}"
+           "QPushButton#okButton:hover{border-image: url(:/h.svg) 1 2 3 4; border-width: 1px 2px 3px 4px;}"
+           "QPushButton#okButton:pressed{border-image: url(:/p.svg) 1 2 3 4; border-width: 1px 2px 3px 4px;}";
+    QTest::newRow("push button, values inserted unchanged")
+        << "button" << QStringList{"b", "a b", "", "x", "0.5", "", "7", "-1"}
+        << "QPushButton#b{border-image: url(a b) 0.5  7 -1; border-width: 0.5px px 7px -1px;}"
+           "QPushButton#b:hover{border-image: url() 0.5  7 -1; border-width: 0.5px px 7px -1px;}"
+           "QPushButton#b:pressed{border-image: url(x) 0.5  7 -1; border-width: 0.5px px 7px -1px;}";
+    QTest::newRow("background")
+        << "background" << QStringList{"QFrame", "page", "rgb(1, 2, 3)", "1", "2", "3", "4"}
+        << "QFrame#page{background: rgb(1, 2, 3); margin:1px 2px 3px 4px;}";
+    QTest::newRow("background, transparent, zero margins")
+        << "background" << QStringList{"QWidget", "w", "transparent", "0", "0", "0", "0"}
+        << "QWidget#w{background: transparent; margin:0px 0px 0px 0px;}";
+    QTest::newRow("border image")
+        << "borderImage" << QStringList{"QDialog", "KvMainWindow", ":/images/bg.jpg", "0", "0", "0", "0"}
+        << "QDialog#KvMainWindow{border-image: url(:/images/bg.jpg) 0 0 0 0; border-width: 0px 0px 0px 0px;}";
+    QTest::newRow("border image, four slices")
+        << "borderImage" << QStringList{"QLabel", "head", "/tmp/p.png", "9", "8", "7", "6"}
+        << "QLabel#head{border-image: url(/tmp/p.png) 9 8 7 6; border-width: 9px 8px 7px 6px;}";
+}
+
+void tst_KvStyleSheet::builders()
+{
+    QFETCH(QString, builder);
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+
+    QPushButton button;
+    button.setObjectName("before");
+    button.setStyleSheet("QPushButton{color: red;}");
+    const QStringList &a = args;
+    QString name;
+    if (builder == "button") {
+        KvStyleSheet::setPushButtonStyleSheet(a[0], &button, a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        name = a[0];
+    } else if (builder == "background") {
+        KvStyleSheet::setBackgroundStyleSheet(a[0], &button, a[1], a[2], a[3], a[4], a[5], a[6]);
+        name = a[1];
+    } else {
+        KvStyleSheet::setBorderImageStyleSheet(a[0], &button, a[1], a[2], a[3], a[4], a[5], a[6]);
+        name = a[1];
+    }
+    QCOMPARE(button.styleSheet(), expected);
+    QCOMPARE(button.objectName(), name);
+}
+
+void tst_KvStyleSheet::nullTargetIsIgnored()
+{
+    KvStyleSheet::setPushButtonStyleSheet("n", nullptr, "i", "h", "p", "1", "1", "1", "1");
+    KvStyleSheet::setBackgroundStyleSheet("QWidget", nullptr, "n", "red", "1", "1", "1", "1");
+    KvStyleSheet::setBorderImageStyleSheet("QWidget", nullptr, "n", "i", "1", "1", "1", "1");
+}
+
+void tst_KvStyleSheet::titleBarButtonRules()
+{
+    KvTitleBar bar;
+    QCOMPARE(bar.minimizeButton()->styleSheet(),
+             QString("QPushButton#minimizeButton{border-image: url(:/images/minimize.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"
+                     "QPushButton#minimizeButton:hover{border-image: url(:/images/minimize.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"
+                     "QPushButton#minimizeButton:pressed{border-image: url(:/images/minimize.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"));
+    QVERIFY(bar.closeButton()->styleSheet().startsWith(
+        "QPushButton#closeButton{border-image: url(:/images/close.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"));
+    QVERIFY(bar.maximizeButton()->styleSheet().isEmpty());
+
+    bar.setCloseButtonImages(":/c.svg", ":/ch.svg", ":/cp.svg");
+    QCOMPARE(bar.closeButton()->styleSheet(),
+             QString("QPushButton#closeButton{border-image: url(:/c.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"
+                     "QPushButton#closeButton:hover{border-image: url(:/ch.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"
+                     "QPushButton#closeButton:pressed{border-image: url(:/cp.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"));
+}
+
+void tst_KvStyleSheet::separatorMarginFollowsScale_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<QString>("margin");
+    QTest::newRow("scale 1") << 1920 << "10";
+    QTest::newRow("scale 2") << 3840 << "20";
+    QTest::newRow("1366 wide") << 1366 << "7.11458";
+}
+
+void tst_KvStyleSheet::separatorMarginFollowsScale()
+{
+    QFETCH(int, screenWidth);
+    QFETCH(QString, margin);
+    KvScreen::setOverride(QRect(0, 0, screenWidth, 1080));
+
+    KvTitleBar bar;
+    bar.addTitleBarSeparator();
+    QCOMPARE(bar.extraWidgetsLayout()->count(), 1);
+    auto *separator = qobject_cast<QFrame *>(bar.extraWidgetsLayout()->itemAt(0)->widget());
+    QVERIFY(separator);
+    QCOMPARE(separator->frameShape(), QFrame::VLine);
+    QCOMPARE(separator->frameShadow(), QFrame::Plain);
+    QCOMPARE(separator->lineWidth(), 1);
+    QCOMPARE(separator->styleSheet(),
+             QString("border:1px solid rgba(229, 229, 229, 0.1); background:rgba(229, 229, 229, 0.1); margin:%1px %1px;")
+                 .arg(margin));
+}
+
+QTEST_MAIN(tst_KvStyleSheet)
+#include "tst_KvStyleSheet.moc"
