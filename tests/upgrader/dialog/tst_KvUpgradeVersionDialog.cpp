@@ -1,0 +1,323 @@
+// The upgrader's road from its command line to the started client, against a local HTTPS server:
+// each package kind, each failure with its one warning, and what is left on disk afterwards.
+#include "KvModalAnswerer.h"
+#include "KvTestCertificates.h"
+#include "KvTestHttpsServer.h"
+#include "KvTestZip.h"
+#include "KvUpgradeRunner.h"
+#include "KvUpgradeVersionDialog.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kWarning = QStringLiteral("警告");
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(data);
+}
+
+// Every file below dir with its content: the state of an installation.
+QMap<QString, QByteArray> snapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dir).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
+
+QByteArray zipBytes(const QList<KvTestZip::Entry> &entries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/p.zip";
+    if (!KvTestZip::write(path, entries))
+        return QByteArray();
+    return readFile(path);
+}
+
+KvTestReply package(const QByteArray &body)
+{
+    KvTestReply reply;
+    reply.body = body;
+    reply.contentType = "application/octet-stream";
+    return reply;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(KvTestReply)
+
+class tst_KvUpgradeVersionDialog final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void zipMergedOverInstallation();
+    void exePackageStartedAndLeft_data();
+    void exePackageStartedAndLeft();
+    void failureShowsOneWarning_data();
+    void failureShowsOneWarning();
+    void clientThatCannotStart();
+    void arguments_data();
+    void arguments();
+
+private:
+    // Runs the upgrader with these arguments; every box is answered with OK.
+    int run(const QStringList &arguments);
+    QString installDir() const { return m_install->path(); }
+
+    KvTestCertificates m_certs;
+    std::unique_ptr<KvTestHttpsServer> m_server;
+    std::unique_ptr<QTemporaryDir> m_install;
+    KvUpgradeOptions m_options;
+    QStringList m_started;
+    QList<int> m_pageWhenStarted;
+    bool m_startSucceeds = true;
+    QStringList m_boxTexts;
+    QStringList m_boxTitles;
+};
+
+void tst_KvUpgradeVersionDialog::init()
+{
+    QVERIFY2(m_certs.isValid(), qPrintable(m_certs.errorString()));
+    m_server = std::make_unique<KvTestHttpsServer>(m_certs);
+    QVERIFY(m_server->isListening());
+    m_install = std::make_unique<QTemporaryDir>();
+    writeFile(installDir() + "/KIRAVO", "old client");
+    writeFile(installDir() + "/lib/a.so", "old a");
+    writeFile(installDir() + "/lib/keep.so", "kept");
+    writeFile(installDir() + "/kiravo.cfg", "{}");
+
+    m_started.clear();
+    m_pageWhenStarted.clear();
+    m_startSucceeds = true;
+    m_options = KvUpgradeOptions();
+    m_options.installDirectory = installDir();
+    m_options.caFile = m_certs.caFile();
+    m_options.transferTimeoutMs = 300;
+    m_options.copyPause = [](int) { QFAIL("no file of the installation is held"); };
+    m_options.startProgram = [this](const QString &program) {
+        m_started << program;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<KvUpgradeVersionDialog *>(w))
+                m_pageWhenStarted << dialog->currentPage();
+        return m_startSucceeds;
+    };
+}
+
+void tst_KvUpgradeVersionDialog::cleanup()
+{
+    m_server.reset();
+    m_install.reset();
+}
+
+int tst_KvUpgradeVersionDialog::run(const QStringList &arguments)
+{
+    KvModalAnswerer answerer;
+    // More answers than any road needs: an unexpected second box shows up in the texts, not as a hang.
+    for (int i = 0; i < 3; ++i)
+        answerer.answer(QMessageBox::Ok);
+    const int code = KvUpgradeRunner::run(QStringList{"KvUpgradeProcess"} + arguments, m_options);
+    m_boxTexts = answerer.seenTexts();
+    m_boxTitles = answerer.seenTitles();
+    return code;
+}
+
+void tst_KvUpgradeVersionDialog::zipMergedOverInstallation()
+{
+    m_server->setReply("/storage/KIRAVO_1.0.2.zip",
+                       package(zipBytes({KvTestZip::file("KIRAVO", "new client", true),
+                                         KvTestZip::file("lib/a.so", "new a"),
+                                         KvTestZip::file("lib/plugins/p.so", "new plugin")})));
+    // Left by an earlier run: must not be installed with this package.
+    writeFile(installDir() + "/download/stale.exe", "stale");
+
+    QCOMPARE(run({m_server->url("/storage/KIRAVO_1.0.2.zip")}), 0);
+
+    QCOMPARE(m_boxTexts, QStringList());
+    QCOMPARE(m_started, QStringList{installDir() + "/KIRAVO"});
+    QCOMPARE(m_pageWhenStarted, QList<int>{KvUpgradeVersionDialog::FinishedPage});
+    const QMap<QString, QByteArray> expected{{"KIRAVO", "new client"},
+                                             {"lib/a.so", "new a"},
+                                             {"lib/keep.so", "kept"},
+                                             {"lib/plugins/p.so", "new plugin"},
+                                             {"kiravo.cfg", "{}"}};
+    QCOMPARE(snapshot(installDir()), expected);
+    QVERIFY(QFileInfo(installDir() + "/KIRAVO").isExecutable());
+    QVERIFY(!QFileInfo::exists(installDir() + "/download"));
+
+    const KvTestRequest request = m_server->lastRequest();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.header("User-Agent"), QByteArray("QHttpsC 1.0"));
+    QCOMPARE(request.header("Authorization"), QByteArray("Basic RkZ1bWqtYHx7="));
+    QCOMPARE(request.header("Last-Modified"), QByteArray("Sun, 06 Nov 2019 08:49:37 GMT"));
+    QVERIFY(!request.hasHeader("userToken"));
+    QVERIFY(!request.hasHeader("ostype"));
+}
+
+void tst_KvUpgradeVersionDialog::exePackageStartedAndLeft_data()
+{
+    QTest::addColumn<QString>("urlPath");
+    QTest::addColumn<QString>("savedName");
+    QTest::newRow("plain") << "/storage/setup.exe" << "setup.exe";
+    QTest::newRow("percent-encoded") << "/storage/KIRAVO%20setup%E5%8D%87%E7%BA%A7.exe" << "KIRAVO setup升级.exe";
+}
+
+void tst_KvUpgradeVersionDialog::exePackageStartedAndLeft()
+{
+    QFETCH(QString, urlPath);
+    QFETCH(QString, savedName);
+    m_server->setReply(QUrl::fromPercentEncoding(urlPath.toUtf8()), package("#!/bin/sh\nexit 0\n"));
+    const auto before = snapshot(installDir());
+
+    QCOMPARE(run({m_server->url(urlPath)}), 0);
+
+    QCOMPARE(m_boxTexts, QStringList());
+    const QString saved = installDir() + "/download/" + savedName;
+    QCOMPARE(m_started, QStringList{saved});
+    QCOMPARE(readFile(saved), QByteArray("#!/bin/sh\nexit 0\n"));
+    QVERIFY(QFileInfo(saved).isExecutable());
+    auto after = snapshot(installDir());
+    after.remove("download/" + savedName);
+    QCOMPARE(after, before);
+}
+
+void tst_KvUpgradeVersionDialog::failureShowsOneWarning_data()
+{
+    QTest::addColumn<QString>("urlPath"); // on the server; a full URL when it has a scheme
+    QTest::addColumn<KvTestReply>("reply");
+    QTest::addColumn<QString>("message");
+
+    const KvTestReply zip = package(zipBytes({KvTestZip::file("KIRAVO", "new client")}));
+    KvTestReply short_ = zip;
+    short_.declaredLength = zip.body.size() + 1000;
+    KvTestReply dropped;
+    dropped.dropConnection = true;
+    KvTestReply stalled = zip;
+    stalled.hang = true;
+
+    QTest::newRow("capital ZIP") << "/p/KIRAVO.ZIP" << zip << "ZIP升级文件不是ZIP或EXE文件";
+    QTest::newRow("other type") << "/p/KIRAVO.msi" << zip << "msi升级文件不是ZIP或EXE文件";
+    QTest::newRow("not found") << "/p/KIRAVO.zip" << KvTestReply::json("", 404) << "更新请求失败，请重试";
+    QTest::newRow("server error") << "/p/KIRAVO.zip" << KvTestReply::json("oops", 500) << "更新请求失败，请重试";
+    QTest::newRow("connection dropped") << "/p/KIRAVO.zip" << dropped << "更新请求失败，请重试";
+    QTest::newRow("stalled") << "/p/KIRAVO.zip" << stalled << "更新请求失败，请重试";
+    QTest::newRow("short download") << "/p/KIRAVO.zip" << short_ << "更新请求失败，请重试";
+    QTest::newRow("empty download") << "/p/KIRAVO.zip" << package("") << "请求下载失败，请重试";
+    QTest::newRow("not a zip") << "/p/KIRAVO.zip" << package("MZ not a zip at all") << "升级文件解压异常";
+    QTest::newRow("parent entry")
+        << "/p/KIRAVO.zip"
+        << package(zipBytes({KvTestZip::file("KIRAVO", "new"), KvTestZip::file("../../evil", "x")}))
+        << "升级文件解压异常";
+    QTest::newRow("link entry")
+        << "/p/KIRAVO.zip"
+        << package(zipBytes({KvTestZip::link("up", ".."), KvTestZip::file("up/KIRAVO", "evil")}))
+        << "升级文件解压异常";
+    QTest::newRow("untrusted certificate") << "untrusted" << zip << "更新请求失败，请重试";
+    QTest::newRow("plain http") << "http://127.0.0.1:1/p/KIRAVO.zip" << zip << "升级文件URL链接无效";
+    QTest::newRow("bad port") << "https://127.0.0.1:99999/p/KIRAVO.zip" << zip << "升级文件URL链接无效";
+    QTest::newRow("no file name") << "https://127.0.0.1/p/" << zip << "升级文件URL链接无效";
+    QTest::newRow("encoded backslash") << "/p/..%5C..%5CKIRAVO.exe" << zip << "升级文件URL链接无效";
+}
+
+void tst_KvUpgradeVersionDialog::failureShowsOneWarning()
+{
+    QFETCH(QString, urlPath);
+    QFETCH(KvTestReply, reply);
+    QFETCH(QString, message);
+
+    // An "untrusted" server has a certificate from an authority the upgrader was not told about.
+    KvTestCertificates rogueCerts;
+    std::unique_ptr<KvTestHttpsServer> rogue;
+    QString url;
+    if (urlPath == "untrusted") {
+        rogue = std::make_unique<KvTestHttpsServer>(rogueCerts);
+        rogue->setReply("/p/KIRAVO.zip", reply);
+        url = rogue->url("/p/KIRAVO.zip");
+    } else if (urlPath.contains("://")) {
+        url = urlPath;
+    } else {
+        m_server->setReply(QUrl::fromPercentEncoding(urlPath.toUtf8()), reply);
+        url = m_server->url(urlPath);
+    }
+    const auto before = snapshot(installDir());
+
+    QCOMPARE(run({url}), 0);
+    if (rogue)
+        rogue->releaseHangs();
+    m_server->releaseHangs();
+
+    QCOMPARE(m_boxTexts, QStringList{message});
+    QCOMPARE(m_boxTitles, QStringList{kWarning});
+    QCOMPARE(m_started, QStringList());
+    // The installation is untouched; a failed download leaves no package behind.
+    auto after = snapshot(installDir());
+    for (const QString &name : after.keys())
+        if (name.startsWith("download/"))
+            after.remove(name);
+    QCOMPARE(after, before);
+    if (message == "更新请求失败，请重试" || message == "请求下载失败，请重试")
+        QVERIFY(!QFileInfo::exists(installDir() + "/download/KIRAVO.zip"));
+}
+
+void tst_KvUpgradeVersionDialog::clientThatCannotStart()
+{
+    m_server->setReply("/p/KIRAVO.zip", package(zipBytes({KvTestZip::file("KIRAVO", "new client", true)})));
+    m_startSucceeds = false;
+
+    QCOMPARE(run({m_server->url("/p/KIRAVO.zip")}), 0);
+
+    QCOMPARE(m_boxTexts, QStringList{"启动程序失败：" + QDir::toNativeSeparators(installDir() + "/KIRAVO")});
+    QCOMPARE(readFile(installDir() + "/KIRAVO"), QByteArray("new client"));
+}
+
+void tst_KvUpgradeVersionDialog::arguments_data()
+{
+    QTest::addColumn<QStringList>("extra"); // after the package URL; "<none>" for no URL at all
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("no argument") << QStringList{"<none>"} << false;
+    QTest::newRow("extra arguments ignored")
+        << QStringList{"--silent", "https://127.0.0.1:1/other.exe", ""} << true;
+}
+
+void tst_KvUpgradeVersionDialog::arguments()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(bool, installed);
+    m_server->setReply("/p/KIRAVO.zip", package(zipBytes({KvTestZip::file("KIRAVO", "new client", true)})));
+    const QStringList args = extra == QStringList{"<none>"} ? QStringList() : QStringList{m_server->url("/p/KIRAVO.zip")} + extra;
+
+    QCOMPARE(run(args), 0);
+
+    if (installed) {
+        QCOMPARE(m_boxTexts, QStringList());
+        QCOMPARE(m_started, QStringList{installDir() + "/KIRAVO"});
+        QCOMPARE(m_server->requestCount(), 1);
+        QCOMPARE(readFile(installDir() + "/KIRAVO"), QByteArray("new client"));
+    } else {
+        QCOMPARE(m_boxTexts, QStringList{"缺失下载路径"});
+        QCOMPARE(m_boxTitles, QStringList{"错误"});
+        QCOMPARE(m_server->requestCount(), 0);
+        QCOMPARE(m_started, QStringList());
+    }
+}
+
+QTEST_MAIN(tst_KvUpgradeVersionDialog)
+#include "tst_KvUpgradeVersionDialog.moc"
