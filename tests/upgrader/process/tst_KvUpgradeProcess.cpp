@@ -1,0 +1,93 @@
+// The real KvUpgradeProcess program, copied into a scratch installation: it trusts the authority
+// named by kiravo.cfg in its working directory, installs the package over its own directory, logs
+// to the client's log directory and starts the new client there.
+#include "KvTestCertificates.h"
+#include "KvTestHttpsServer.h"
+#include "KvTestZip.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+constexpr int kProcessWaitMs = 60000;
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data, bool executable = false)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        return false;
+    f.close();
+    return !executable || f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+// A stand-in client that records that it ran, and from where.
+QByteArray clientScript(const QString &marker, const QByteArray &version)
+{
+    return "#!/bin/sh\necho \"" + version + " $(pwd) $#\" > '" + marker.toUtf8() + "'\n";
+}
+} // namespace
+
+class tst_KvUpgradeProcess final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void installsAndStartsNewClient();
+};
+
+void tst_KvUpgradeProcess::installsAndStartsNewClient()
+{
+    KvTestCertificates certs;
+    QVERIFY2(certs.isValid(), qPrintable(certs.errorString()));
+    KvTestHttpsServer server(certs);
+    QVERIFY(server.isListening());
+
+    QTemporaryDir install, work, packageDir;
+    const QString marker = work.path() + "/client-started.txt";
+    const QString upgrader = install.path() + "/KvUpgradeProcess";
+    QVERIFY(QFile::copy(QStringLiteral(KV_BIN_DIR "/KvUpgradeProcess"), upgrader));
+    QVERIFY(writeFile(install.path() + "/KIRAVO", clientScript(marker, "old"), true));
+    QVERIFY(writeFile(install.path() + "/keep.txt", "kept"));
+
+    const QString zip = packageDir.path() + "/KIRAVO_1.0.2.zip";
+    QVERIFY(KvTestZip::write(zip, {KvTestZip::file("KIRAVO", clientScript(marker, "new"), true),
+                                   KvTestZip::file("version/marker.txt", "1.0.2")}));
+    server.serveDirectory("/storage", packageDir.path());
+    // The client's working directory, which the upgrader inherits, names the authority to trust.
+    QVERIFY(writeFile(work.path() + "/kiravo.cfg",
+                      "{\"caFile\": \"" + certs.caFile().toUtf8() + "\"}\r\n"));
+    const QString logDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/KIRAVO";
+    QVERIFY(QDir().mkpath(logDir));
+
+    QProcess process;
+    process.setWorkingDirectory(work.path());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(upgrader, {server.url("/storage/KIRAVO_1.0.2.zip"), "ignored"});
+    QVERIFY(process.waitForFinished(kProcessWaitMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+
+    QCOMPARE(readFile(install.path() + "/version/marker.txt"), QByteArray("1.0.2"));
+    QCOMPARE(readFile(install.path() + "/keep.txt"), QByteArray("kept"));
+    QVERIFY(!QFileInfo::exists(install.path() + "/download"));
+    // The client is started detached; give it the time a process start takes.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, kProcessWaitMs);
+    QCOMPARE(readFile(marker), "new " + work.path().toUtf8() + " 0\n");
+
+    const QByteArray log = readFile(logDir + "/upgrade_" + QDate::currentDate().toString("yyyyMMdd") + ".txt");
+    QVERIFY2(log.contains("KvUpgradeProcess param"), log.constData());
+    QVERIFY(log.contains(server.url("/storage/KIRAVO_1.0.2.zip").toUtf8()));
+}
+
+QTEST_GUILESS_MAIN(tst_KvUpgradeProcess)
+#include "tst_KvUpgradeProcess.moc"
