@@ -1,6 +1,7 @@
 #include "KvApplication.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -42,8 +43,9 @@ KvApplication::KvApplication(int &argc, char **argv, const KvHandOverTimeouts &t
     connect(m_localServer, &QLocalServer::newConnection, this, &KvApplication::newLocalConnection);
     if (!m_localServer->listen(serverName)) {
         // A crashed instance leaves its endpoint behind; nobody answers there any more.
+        // (The server forgets its full name when listening fails; local endpoints live in the temp folder.)
         if (m_localServer->serverError() == QAbstractSocket::AddressInUseError
-            && QFile::exists(m_localServer->fullServerName())) {
+            && QFile::exists(QDir(QDir::tempPath()).filePath(serverName))) {
             QLocalServer::removeServer(serverName);
             m_localServer->listen(serverName);
         }
