@@ -9,6 +9,8 @@ KvSession &KvSession::instance()
 void KvSession::reset()
 {
     userToken.clear();
+    currentUser.reset();
+    rsaPublicKey.clear();
     tokenValid = false;
     signedIn = false;
     webPageConnected = false;

@@ -1,0 +1,16 @@
+#include "KvProcessState.h"
+
+#include "KvDirectoryLists.h"
+#include "KvMeetingLists.h"
+#include "KvSession.h"
+#include "KvSettings.h"
+#include "KvWebNotices.h"
+
+void KvProcessState::resetForTests()
+{
+    KvSettings::instance().reset();
+    KvSession::instance().reset();
+    KvMeetingLists::instance().reset();
+    KvDirectoryLists::instance().reset();
+    KvWebNotices::install(nullptr);
+}

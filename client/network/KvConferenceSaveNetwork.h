@@ -1,0 +1,21 @@
+#pragma once
+
+#include "KvNetwork.h"
+
+// Tells the backend about a conference the meeting engine created.
+class KvConferenceSaveNetwork final : public KvNetwork
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvConferenceSaveNetwork)
+
+public:
+    static constexpr const char *kApiPath = "/api/oauth/v01/conferencesave.do";
+    static constexpr const char *kSuccessText = "Conference save successed.";
+
+    explicit KvConferenceSaveNetwork(QObject *parent = nullptr);
+    void send(RequestType type, const QString &conferenceId);
+
+protected:
+    void parseResponse(const QString &response) override;
+    void handleError(const QString &message) override;
+};

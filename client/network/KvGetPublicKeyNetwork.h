@@ -1,0 +1,21 @@
+#pragma once
+
+#include "KvNetwork.h"
+
+// Fetches the public key for the sign-in form into KvSession::rsaPublicKey.
+class KvGetPublicKeyNetwork final : public KvNetwork
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvGetPublicKeyNetwork)
+
+public:
+    static constexpr const char *kApiPath = "/api/oauth/v01/getRSAPublicKey.do";
+    static constexpr const char *kSuccessText = "Requst public key successed.";
+
+    explicit KvGetPublicKeyNetwork(QObject *parent = nullptr);
+    void send(RequestType type);
+
+protected:
+    void parseResponse(const QString &response) override;
+    void handleError(const QString &message) override;
+};

@@ -1,0 +1,66 @@
+#include "KvLoginNetwork.h"
+
+#include "KvEncryption.h"
+#include "KvLogHandler.h"
+#include "KvSession.h"
+#include "KvSettings.h"
+#include "KvSysConfig.h"
+#include "UserInfo.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
+#include <memory>
+
+namespace {
+constexpr const char *kLogSource = "network\\KvLoginNetwork";
+constexpr const char *kTokenKey = "userToken";
+} // namespace
+
+KvLoginNetwork::KvLoginNetwork(QObject *parent)
+    : KvNetwork(parent)
+{
+}
+
+QByteArray KvLoginNetwork::loginJson(const QString &account, const QString &password, const QString &verifyCode)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("account"), account);
+    if (!password.isEmpty()) {
+        const QByteArray digest = QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex();
+        object.insert(QStringLiteral("password"), QString::fromLatin1(digest));
+    }
+    if (!verifyCode.isEmpty())
+        object.insert(QStringLiteral("verifyCode"), verifyCode);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void KvLoginNetwork::send(RequestType type, const QString &account, const QString &password,
+                          const QString &verifyCode)
+{
+    // No key, a bad key or too long a text give an empty body ("{}"); the backend then refuses.
+    const QByteArray cipher = KvEncryption::rsaEncrypt(loginJson(account, password, verifyCode),
+                                                       KvSession::instance().rsaPublicKey.toLatin1());
+    const QByteArray body = KvEncryption::formEncode(cipher);
+    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, QString::fromLatin1(body));
+}
+
+void KvLoginNetwork::parseResponse(const QString &response)
+{
+    const QJsonObject answer = readAnswer(response, kLogSource, "KvLoginNetwork::parseResponse");
+    if (!resultCodeEquals(answer, 200)) {
+        emit requstFailedSig(resultMessage(answer));
+        return;
+    }
+    KvSession &session = KvSession::instance();
+    session.currentUser = std::make_unique<UserInfo>(UserInfo::fromJson(answer));
+    session.userToken = session.currentUser->accessToken;
+    if (!KvSysConfig::writeUserData(QString::fromLatin1(kTokenKey), session.userToken))
+        KV_TRACE(kLogSource, "KvLoginNetwork::parseResponse") << "** the token could not be remembered **";
+    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
+}
+
+void KvLoginNetwork::handleError(const QString &message)
+{
+    emit requstFailedSig(message);
+}

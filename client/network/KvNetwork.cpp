@@ -1,0 +1,221 @@
+#include "KvNetwork.h"
+
+#include "KvLogHandler.h"
+#include "KvLogRedaction.h"
+#include "KvSession.h"
+#include "KvSettings.h"
+#include "KvWebNotices.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QUrl>
+
+namespace {
+constexpr const char *kLogSource = "network\\KvNetwork";
+constexpr const char *kFormContentType = "application/x-www-form-urlencoded; charset=UTF-8";
+constexpr const char *kJsonContentType = "application/json; charset=UTF-8";
+constexpr const char *kLoginPathMark = "login.do";
+constexpr const char *kVersionPathMark = "isUpdateVersion.do";
+constexpr const char *kEmptyBody = "{}";
+// Fixed values the backend expects on every request.
+constexpr const char *kUserAgent = "QHttpsC 1.0";
+constexpr const char *kAuthorization = "Basic RkZ1bWq=tYHx7=";
+constexpr const char *kLastModified = "Sun, 06 Nov 2019 08:49:37 GMT";
+
+int s_transferTimeoutMs = KvNetwork::kDefaultTransferTimeoutMs;
+
+// The system's authorities plus those of the configured caFile, loaded once per caFile value.
+// A caFile that yields no certificate is reported once; the system's authorities still apply.
+const QList<QSslCertificate> &trustedAuthorities()
+{
+    static bool loaded = false;
+    static QString loadedPath;
+    static QList<QSslCertificate> authorities;
+    const QString path = KvSettings::instance().caFile;
+    if (loaded && path == loadedPath)
+        return authorities;
+    authorities = QSslConfiguration::systemCaCertificates();
+    if (!path.isEmpty()) {
+        const QList<QSslCertificate> extra =
+            QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        if (extra.isEmpty())
+            KV_TRACE(kLogSource, "KvNetwork::request")
+                << "** caFile missing or unreadable, trusting the system authorities only:" << path << "**";
+        authorities += extra;
+    }
+    loaded = true;
+    loadedPath = path;
+    return authorities;
+}
+} // namespace
+
+KvNetwork::KvNetwork(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    connect(m_manager, &QNetworkAccessManager::finished, this, &KvNetwork::finishedSlot);
+}
+
+KvNetwork::~KvNetwork() = default;
+
+void KvNetwork::setTransferTimeout(int milliseconds)
+{
+    s_transferTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultTransferTimeoutMs;
+}
+
+int KvNetwork::transferTimeout()
+{
+    return s_transferTimeoutMs;
+}
+
+QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath, RequestType &type,
+                                  const QString &body)
+{
+    const KvSettings &settings = KvSettings::instance();
+    const KvSession &session = KvSession::instance();
+
+    QNetworkRequest request;
+    const QUrl url(baseUrl + apiPath, QUrl::TolerantMode);
+    request.setUrl(url);
+    KV_TRACE(kLogSource, "KvNetwork::request") << "**" << KvLogRedaction::redact(url.toString()) << "**";
+
+    request.setRawHeader("ostype", settings.osType.toLatin1());
+    if (apiPath.contains(QLatin1String(kLoginPathMark))) {
+        request.setRawHeader("recovery", settings.recoveryMode.toLatin1());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kFormContentType));
+    } else {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kJsonContentType));
+    }
+    if (apiPath.contains(QLatin1String(kVersionPathMark))) {
+        request.setRawHeader("appVersion", settings.appVersion.toLatin1());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kJsonContentType));
+    }
+
+    QString token = session.userToken;
+    if (token.isEmpty() && session.currentUser)
+        token = session.currentUser->accessToken;
+    if (!token.isEmpty())
+        request.setRawHeader("userToken", token.toLatin1());
+
+    request.setRawHeader("User-Agent", kUserAgent);
+    request.setRawHeader("Authorization", kAuthorization);
+    request.setRawHeader("Last-Modified", kLastModified);
+
+    if (QSslSocket::supportsSsl())
+        KV_TRACE(kLogSource, "KvNetwork::request") << QSslSocket::sslLibraryVersionString();
+    else
+        KV_TRACE(kLogSource, "KvNetwork::request") << tr("--notSupportsSsl") << QSslSocket::sslLibraryVersionString();
+
+    // Verified: without it anyone on the path could read the token and forge answers.
+    QSslConfiguration ssl = request.sslConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    ssl.setProtocol(QSsl::AnyProtocol);
+    ssl.setCaCertificates(trustedAuthorities());
+    request.setSslConfiguration(ssl);
+    request.setTransferTimeout(s_transferTimeoutMs);
+
+    const QByteArray bytes = body.isEmpty() ? QByteArray(kEmptyBody) : body.toUtf8();
+    switch (type) {
+    case Get:
+        return m_manager->get(request);
+    case Put:
+        return m_manager->put(request, bytes);
+    case Head:
+        return m_manager->head(request);
+    case Post:
+    default:
+        return m_manager->post(request, bytes);
+    }
+}
+
+void KvNetwork::finishedSlot(QNetworkReply *reply)
+{
+    // First, because a result slot may destroy this object and its replies with it.
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // The transfer time-out aborts the reply; nothing else here cancels one.
+        if (status == 0 && reply->error() == QNetworkReply::OperationCanceledError)
+            status = kTimeoutErrorCode;
+        const QString text = QString::fromLatin1(kTransportErrorFormat).arg(status).arg(int(reply->error()));
+        KV_TRACE(kLogSource, "KvNetwork::finishedSlot") << text << "\n"
+                                                        << KvLogRedaction::redact(reply->errorString());
+        handleError(text);
+        return;
+    }
+    applyAnswerRules(QString::fromUtf8(reply->readAll()));
+}
+
+void KvNetwork::applyAnswerRules(const QString &text)
+{
+    KV_TRACE(kLogSource, "KvNetwork::finishedSlot") << "**" << KvLogRedaction::redact(text) << "**";
+    const QJsonObject answer = answerObject(text);
+    KvSession &session = KvSession::instance();
+    if (resultCodeEquals(answer, 401)) {
+        session.tokenValid = false;
+        if (session.webPageConnected)
+            KvWebNotices::instance().sendStatusNotice(KvWebNotices::kTokenExpiredCode);
+        handleSettledFailure(QString::fromLatin1(kTokenExpiredText));
+        return;
+    }
+    if (resultCodeEquals(answer, 500)) {
+        session.tokenValid = false;
+        handleSettledFailure(resultMessage(answer));
+        return;
+    }
+    if (resultCodeEquals(answer, 200))
+        session.tokenValid = true;
+    parseResponse(text);
+}
+
+void KvNetwork::parseResponse(const QString &response)
+{
+    KV_TRACE(kLogSource, "KvNetwork::parseResponse") << KvLogRedaction::redact(response);
+}
+
+void KvNetwork::handleError(const QString &message)
+{
+    KV_TRACE(kLogSource, "KvNetwork::handleError") << message;
+}
+
+void KvNetwork::handleSettledFailure(const QString &message)
+{
+    emit requstFailedSig(message);
+}
+
+QJsonObject KvNetwork::readAnswer(const QString &response, const char *source, const char *function)
+{
+    KV_TRACE(source, function) << "**" << KvLogRedaction::redact(response) << "**";
+    return answerObject(response);
+}
+
+QJsonObject KvNetwork::answerObject(const QString &text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+bool KvNetwork::resultCodeEquals(const QJsonObject &answer, int code)
+{
+    const QJsonValue value = answer.value(QLatin1String("resultCode"));
+    if (value.isString()) {
+        bool ok = false;
+        return value.toString().toInt(&ok) == code && ok;
+    }
+    return value.isDouble() && value.toDouble() == double(code);
+}
+
+QString KvNetwork::resultMessage(const QJsonObject &answer)
+{
+    return answer.value(QLatin1String("resultMessage")).toString();
+}
+
+QString KvNetwork::indentedJson(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}

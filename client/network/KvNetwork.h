@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Base of every backend request. A caller sends through an endpoint's send() and receives exactly
+// one of requstSuccessSig / requstFailedSig per request:
+// - transport failure (no connection, refused certificate, HTTP error status, time-out):
+//   handleError() with "network error_code=<HTTP status or 0; 504 on time-out>,reply_error=<Qt code>\n";
+// - answer with resultCode 401: "Token has expired.", tokenValid cleared, the connected web page told;
+// - answer with resultCode 500: the answer's "resultMessage", tokenValid cleared;
+// - any other answer: tokenValid set on 200, then the endpoint's parseResponse().
+// resultCode counts whether it is sent as a number or as numeric text.
+// Certificates are verified against the system authorities plus KvSettings::caFile. GUI thread only;
+// several requests may be in flight on one object, each completing on its own.
+class KvNetwork : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvNetwork)
+
+public:
+    enum RequestType { Post = 0, Get = 1, Put = 2, Head = 3 };
+    Q_ENUM(RequestType)
+
+    static constexpr int kDefaultTransferTimeoutMs = 30000;
+    // Put in the error_code position when a request timed out, so screens show their time-out text.
+    static constexpr int kTimeoutErrorCode = 504;
+    static constexpr const char *kTokenExpiredText = "Token has expired.";
+    static constexpr const char *kTransportErrorFormat = "network error_code=%1,reply_error=%2\n";
+
+    explicit KvNetwork(QObject *parent = nullptr);
+    ~KvNetwork() override;
+
+    // Builds and sends one request to baseUrl + apiPath with the fixed headers; an empty body is
+    // sent as "{}", always as UTF-8. Completion arrives through finishedSlot().
+    QNetworkReply *request(const QString &baseUrl, const QString &apiPath, RequestType &type,
+                           const QString &body);
+
+    // A request without any progress for this long fails as a time-out. Tests shorten it;
+    // 0 or less restores the default.
+    static void setTransferTimeout(int milliseconds);
+    static int transferTimeout();
+
+    // The common answer tests, for parsers and callers.
+    static QJsonObject answerObject(const QString &text); // empty object for anything but a JSON object
+    static bool resultCodeEquals(const QJsonObject &answer, int code);
+    static QString resultMessage(const QJsonObject &answer);
+    // The body form of every JSON request: indented, keys sorted.
+    static QString indentedJson(const QJsonObject &object);
+
+signals:
+    void requstSuccessSig(QString strSuccessResponse);
+    void requstFailedSig(QString strFailedResponse);
+
+protected:
+    // The answer text of a reply the common rules did not settle. The base only logs it.
+    virtual void parseResponse(const QString &response);
+    // The text of a transport failure. The base only logs it.
+    virtual void handleError(const QString &message);
+    // A failure settled by the common rules (401, 500). The base emits requstFailedSig(message).
+    virtual void handleSettledFailure(const QString &message);
+
+    // The common rules applied to one answer text (everything after a transport success).
+    void applyAnswerRules(const QString &text);
+    // Parses and logs an answer inside a parser.
+    static QJsonObject readAnswer(const QString &response, const char *source, const char *function);
+
+    // The shared object of an endpoint class: made on first use without a parent, destroyed when
+    // the application object goes.
+    template <typename T>
+    static T *sharedInstance()
+    {
+        static T *const instance = [] {
+            auto *created = new T(nullptr);
+            qAddPostRoutine([] { delete sharedInstance<T>(); });
+            return created;
+        }();
+        return instance;
+    }
+
+protected slots:
+    virtual void finishedSlot(QNetworkReply *reply);
+
+private:
+    QNetworkAccessManager *m_manager;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "KvNetwork.h"
+
+// Sends the meeting tip, a JSON text built by the caller, unchanged.
+class KvSendMeetingTipNetwork final : public KvNetwork
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvSendMeetingTipNetwork)
+
+public:
+    static constexpr const char *kApiPath = "/api/oauth/v01/sendMeetingTip.do";
+    static constexpr const char *kSuccessText = "Send meeting tip successed.";
+
+    explicit KvSendMeetingTipNetwork(QObject *parent = nullptr);
+    void send(RequestType type, const QString &body);
+
+protected:
+    void parseResponse(const QString &response) override;
+    void handleError(const QString &message) override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "KvNetwork.h"
+
+// Reports meeting time to the backend while a conference runs.
+class KvUpdateTimeNetwork final : public KvNetwork
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(KvUpdateTimeNetwork)
+
+public:
+    static constexpr const char *kApiPath = "/api/oauth/v01/updateTime.do";
+    static constexpr const char *kSuccessText = "Update time successed.";
+
+    explicit KvUpdateTimeNetwork(QObject *parent = nullptr);
+    void send(RequestType type);
+
+protected:
+    void parseResponse(const QString &response) override;
+    void handleError(const QString &message) override;
+};
