@@ -92,11 +92,15 @@ void tst_KvApplication::missingResourcesWarnInOrder()
 void tst_KvApplication::resourcesLoad()
 {
     auto *app = qobject_cast<KvApplication *>(qApp);
+    KvModalAnswerer answerer; // a failure must show as a failed check, not as a box nobody closes
+    for (int i = 0; i < 3; ++i)
+        answerer.answer(QMessageBox::Ok);
     QVERIFY(app->registerResourceFile(QStringLiteral(KV_BIN_DIR "/KIRAVO.rcc")));
     QTranslator translator;
     QVERIFY(app->loadTranslation(translator));
     QVERIFY(app->installTranslator(&translator));
     QVERIFY(app->loadStyleSheet());
+    QCOMPARE(answerer.seenTexts(), QStringList());
 
     QVERIFY(app->styleSheet().contains(QStringLiteral("QWidget")));
     QCOMPARE(KvApplication::tr("Faild to load qss file."), QStringLiteral("加载样式表文件失败。"));
