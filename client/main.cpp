@@ -4,6 +4,7 @@
 #include "KvNavigationState.h"
 #include "KvProcessUtil.h"
 #include "KvSysConfig.h"
+#include "KvUpgreadVersionMangament.h"
 
 #include <QDir>
 #include <QTranslator>
@@ -33,6 +34,10 @@ int main(int argc, char *argv[])
     app.loadTranslation(translator);
     app.installTranslator(&translator);
     app.loadStyleSheet();
+
+    // The upgrader has been started, or a required upgrade was refused.
+    if (KvUpgreadVersionMangament::checkForUpgrade())
+        return 0;
 
     KvMainWindow window;
     if (KvNavigationState::instance().startMaximized)

@@ -38,31 +38,31 @@
     <name>KvUpgreadVersionMangament</name>
     <message>
         <source>The program has a new version and must be upgraded. Cancel will close the program.</source>
-        <translation type="unfinished" />
+        <translation>程序有新版本，必须升级。取消将关闭程序。</translation>
     </message>
     <message>
         <source>There is a new version of the program, please upgrade.</source>
-        <translation type="unfinished" />
+        <translation>程序有新版本，请升级。</translation>
     </message>
     <message>
         <source>Upgrade</source>
-        <translation type="unfinished" />
+        <translation>升级</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation>取消</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished" />
+        <translation>警告</translation>
     </message>
     <message>
         <source>The upgrade operation has been canceled. The program will close.</source>
-        <translation type="unfinished" />
+        <translation>升级操作已取消，程序将关闭。</translation>
     </message>
     <message>
         <source>Failed to start the upgrade program.</source>
-        <translation type="unfinished" />
+        <translation>启动升级程序失败。</translation>
     </message>
 </context>
 </TS>
