@@ -9,13 +9,14 @@
 #include <cmath>
 
 KvMainWindow::KvMainWindow(QWidget *parent)
-    : QWidget(parent)
+    : KvDialogBase(parent)
 {
     setObjectName(QStringLiteral("KvMainWindow"));
     setWindowTitle(QStringLiteral("KIRAVO"));
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setTitleBarButtonsVisible(true, true, false, false, false);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double scale = screen ? double(screen->geometry().width()) / kDesignWidth : 1.0;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "KvDialogBase.h"
 
 // The client's one top-level window: frameless, sized for the screen. On screens no wider than
 // 1920 pixels it opens at 1400x900 (scaled) instead of maximized.
-class KvMainWindow : public QWidget
+class KvMainWindow : public KvDialogBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvMainWindow)
