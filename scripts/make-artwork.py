@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Draws the client's artwork into client/resources/images/.
+
+One dark theme for everything: deep navy surfaces, a blue accent, white glyphs. Every picture is
+described here as SVG; the .svg files are written as they are, the .png/.ico/.jpg files are rendered
+from the same description with ImageMagick's convert (raster descriptions use solid fills only, which
+its built-in renderer draws faithfully). Run it after changing a picture and commit the results:
+    scripts/make-artwork.py
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+OUT = Path(__file__).resolve().parent.parent / "client" / "resources" / "images"
+
+# The palette.
+NAVY = "#0F1424"
+PANEL = "#1C2235"
+PANEL_HI = "#262E48"
+LINE = "#3A4466"
+ACCENT = "#2F80ED"
+ACCENT_HI = "#108EE9"
+WHITE = "#FFFFFF"
+MUTED = "#8A94B3"
+DANGER = "#E5484D"
+GREEN = "#2BB673"
+
+
+def svg(width, height, body, view=None, defs=""):
+    view = view or f"0 0 {width} {height}"
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" viewBox="{view}">'
+            f"{('<defs>' + defs + '</defs>') if defs else ''}{body}</svg>\n")
+
+
+# ---- glyphs on a 64x64 grid (solid fills and strokes, shared by SVG and raster pictures) ----
+
+def g_camera(c):
+    return (f'<rect x="8" y="18" width="34" height="28" rx="6" fill="{c}"/>'
+            f'<path d="M44 28 L56 20 L56 44 L44 36 Z" fill="{c}"/>')
+
+
+def g_join(c):
+    return (f'<path d="M30 12 H48 a6 6 0 0 1 6 6 V46 a6 6 0 0 1 -6 6 H30" stroke="{c}" stroke-width="5" '
+            f'fill="none" stroke-linecap="round" stroke-linejoin="round"/>'
+            f'<path d="M10 32 H38 M28 21 L39 32 L28 43" stroke="{c}" stroke-width="5" fill="none" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def g_list(c):
+    return (f'<rect x="12" y="10" width="40" height="46" rx="6" stroke="{c}" stroke-width="5" fill="none"/>'
+            f'<path d="M22 24 H42 M22 33 H42 M22 42 H34" stroke="{c}" stroke-width="5" stroke-linecap="round"/>')
+
+
+def g_person(c):
+    return (f'<circle cx="32" cy="24" r="11" fill="{c}"/>'
+            f'<path d="M12 54 C12 40 52 40 52 54 Z" fill="{c}"/>')
+
+
+def g_mic(c):
+    return (f'<rect x="24" y="8" width="16" height="30" rx="8" fill="{c}"/>'
+            f'<path d="M16 30 C16 50 48 50 48 30 M32 46 V56 M24 56 H40" stroke="{c}" stroke-width="4" '
+            f'fill="none" stroke-linecap="round"/>')
+
+
+def g_cross(c, w=6):
+    return (f'<path d="M18 18 L46 46 M46 18 L18 46" stroke="{c}" stroke-width="{w}" '
+            f'stroke-linecap="round"/>')
+
+
+def g_minus_line(c):
+    return f'<path d="M16 32 H48" stroke="{c}" stroke-width="6" stroke-linecap="round"/>'
+
+
+def g_back(c):
+    return (f'<path d="M38 14 L20 32 L38 50" stroke="{c}" stroke-width="7" fill="none" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def g_calendar(c):
+    return (f'<rect x="10" y="14" width="44" height="40" rx="6" stroke="{c}" stroke-width="5" fill="none"/>'
+            f'<path d="M10 26 H54 M22 8 V18 M42 8 V18" stroke="{c}" stroke-width="5" stroke-linecap="round"/>'
+            f'<rect x="19" y="33" width="8" height="7" fill="{c}"/><rect x="29" y="33" width="8" height="7" fill="{c}"/>'
+            f'<rect x="39" y="33" width="8" height="7" fill="{c}"/><rect x="19" y="43" width="8" height="7" fill="{c}"/>')
+
+
+def g_search(c):
+    return (f'<circle cx="28" cy="28" r="15" stroke="{c}" stroke-width="6" fill="none"/>'
+            f'<path d="M39 39 L52 52" stroke="{c}" stroke-width="7" stroke-linecap="round"/>')
+
+
+def g_power(c):
+    return (f'<path d="M22 18 A20 20 0 1 0 42 18" stroke="{c}" stroke-width="6" fill="none" stroke-linecap="round"/>'
+            f'<path d="M32 8 V32" stroke="{c}" stroke-width="6" stroke-linecap="round"/>')
+
+
+def g_tick(c):
+    return (f'<path d="M16 33 L28 45 L49 21" stroke="{c}" stroke-width="7" fill="none" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>')
+
+
+def g_triangle_down(c):
+    return f'<path d="M14 22 H50 L32 44 Z" fill="{c}"/>'
+
+
+def g_triangle_right(c):
+    return f'<path d="M22 14 V50 L44 32 Z" fill="{c}"/>'
+
+
+def g_triangle_left(c):
+    return f'<path d="M42 14 V50 L20 32 Z" fill="{c}"/>'
+
+
+def g_double(c, right):
+    if right:
+        return f'<path d="M12 16 V48 L30 32 Z M34 16 V48 L52 32 Z" fill="{c}"/>'
+    return f'<path d="M52 16 V48 L34 32 Z M30 16 V48 L12 32 Z" fill="{c}"/>'
+
+
+def icon(glyph, size=64, background=None, radius=14):
+    bg = f'<rect x="0" y="0" width="64" height="64" rx="{radius}" fill="{background}"/>' if background else ""
+    return svg(size, size, bg + glyph, view="0 0 64 64")
+
+
+def circle_icon(glyph, size, fill, stroke=None):
+    ring = f' stroke="{stroke}" stroke-width="3"' if stroke else ""
+    return svg(size, size, f'<circle cx="32" cy="32" r="29" fill="{fill}"{ring}/>' + glyph, view="0 0 64 64")
+
+
+# ---- vector pictures (Qt renders these, gradients allowed) ----
+
+def logo():
+    defs = (f'<linearGradient id="mark" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{ACCENT_HI}"/>'
+            f'<stop offset="1" stop-color="{ACCENT}"/></linearGradient>')
+    mark = ('<g transform="translate(12 15) scale(1.75)">'
+            '<rect x="0" y="0" width="64" height="64" rx="16" fill="url(#mark)"/>'
+            f'<g transform="translate(4 2) scale(0.88)">{g_camera(WHITE)}</g></g>')
+    text = (f'<text x="140" y="95" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" font-size="76" '
+            f'font-weight="700" letter-spacing="6" fill="{WHITE}">KIRAVO</text>'
+            f'<rect x="144" y="110" width="300" height="5" rx="2.5" fill="{ACCENT_HI}"/>')
+    return svg(465, 142, mark + text, defs=defs)
+
+
+def home_button(glyph, label):
+    defs = (f'<linearGradient id="tile" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{PANEL_HI}"/>'
+            f'<stop offset="1" stop-color="{PANEL}"/></linearGradient>'
+            f'<linearGradient id="disc" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{ACCENT_HI}"/>'
+            f'<stop offset="1" stop-color="{ACCENT}"/></linearGradient>')
+    body = (f'<rect x="6" y="6" width="308" height="308" rx="36" fill="url(#tile)" stroke="{LINE}" stroke-width="2"/>'
+            f'<circle cx="160" cy="134" r="74" fill="url(#disc)"/>'
+            f'<g transform="translate(116 90) scale(1.375)">{glyph(WHITE)}</g>'
+            f'<text x="160" y="262" text-anchor="middle" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" '
+            f'font-size="30" font-weight="600" fill="{WHITE}">{label}</text>')
+    return svg(320, 320, body, defs=defs)
+
+
+def nav_button(glyph, label, checked):
+    fill = ACCENT if checked else "none"
+    text = WHITE if checked else MUTED
+    body = (f'<rect x="2" y="2" width="236" height="60" rx="12" fill="{fill}"/>'
+            f'<g transform="translate(22 14) scale(0.56)">{glyph(text)}</g>'
+            f'<text x="72" y="41" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" font-size="22" '
+            f'font-weight="600" fill="{text}">{label}</text>')
+    return svg(240, 64, body)
+
+
+def blank_tip():
+    body = (f'<ellipse cx="120" cy="170" rx="90" ry="12" fill="{PANEL_HI}"/>'
+            f'<rect x="60" y="30" width="120" height="130" rx="14" fill="{PANEL}" stroke="{LINE}" stroke-width="3"/>'
+            f'<path d="M84 68 H156 M84 92 H156 M84 116 H130" stroke="{LINE}" stroke-width="8" stroke-linecap="round"/>'
+            f'<circle cx="170" cy="140" r="26" fill="{ACCENT}"/>'
+            f'<path d="M158 140 H182" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/>')
+    return svg(240, 190, body)
+
+
+VECTORS = {
+    "logo.svg": logo,
+    "video_meeting.svg": lambda: home_button(g_camera, "Video Meeting"),
+    "join_meeting.svg": lambda: home_button(g_join, "Join Meeting"),
+    "my_meeting.svg": lambda: home_button(g_list, "My Meetings"),
+    "videoMeeting_left.svg": lambda: nav_button(g_camera, "Video Meeting", False),
+    "videoMeeting_left_check.svg": lambda: nav_button(g_camera, "Video Meeting", True),
+    "joinmeeting_left.svg": lambda: nav_button(g_join, "Join Meeting", False),
+    "joinmeeting_left_check.svg": lambda: nav_button(g_join, "Join Meeting", True),
+    "mymeeting_left.svg": lambda: nav_button(g_list, "My Meetings", False),
+    "mymeeting_left_check.svg": lambda: nav_button(g_list, "My Meetings", True),
+    "blankTip.svg": blank_tip,
+    "close.svg": lambda: icon(g_cross(WHITE, 5), 32),
+    "minimize.svg": lambda: icon(g_minus_line(WHITE), 32),
+    "fanhui.svg": lambda: icon(g_back(WHITE), 48),
+    "maikefeng.svg": lambda: icon(g_mic(WHITE), 32),
+    "shipin.svg": lambda: icon(g_camera(WHITE), 32),
+    "touxiang2.svg": lambda: circle_icon(g_person(WHITE), 64, PANEL_HI, LINE),
+}
+
+
+# ---- raster pictures: (file name, SVG text, extra convert arguments) ----
+
+def frame(width, height, fill, border, radius):
+    return svg(width, height, f'<rect x="1" y="1" width="{width - 2}" height="{height - 2}" rx="{radius}" '
+                              f'fill="{fill}" stroke="{border}" stroke-width="2"/>')
+
+
+def type_button(glyph, label, chosen):
+    fill, border, text = (ACCENT, ACCENT_HI, WHITE) if chosen else (PANEL, LINE, MUTED)
+    body = (f'<rect x="1" y="1" width="198" height="58" rx="10" fill="{fill}" stroke="{border}" stroke-width="2"/>'
+            f'<g transform="translate(22 14) scale(0.5)">{glyph(text)}</g>'
+            f'<text x="66" y="39" font-family="DejaVu Sans" font-size="20" font-weight="bold" fill="{text}">{label}</text>')
+    return svg(200, 60, body)
+
+
+RASTERS = {
+    "icon.png": icon(g_camera(WHITE), 64, ACCENT),
+    "close-1.png": circle_icon(g_cross(WHITE, 6), 32, DANGER),
+    "frame_bk1.png": frame(64, 64, PANEL, LINE, 0),
+    "frame_bk2.png": frame(64, 64, "#161B2C", LINE, 0),
+    "frame_bk3.png": frame(64, 64, PANEL_HI, ACCENT, 0),
+    "jia.png": svg(72, 72, f'<circle cx="36" cy="36" r="33" fill="{PANEL_HI}" stroke="{LINE}" stroke-width="3"/>'
+                           f'<path d="M36 20 V52 M20 36 H52" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/>'),
+    "jian.png": svg(72, 72, f'<circle cx="36" cy="36" r="33" fill="{PANEL_HI}" stroke="{LINE}" stroke-width="3"/>'
+                            f'<path d="M20 36 H52" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/>'),
+    "menu_icon_exit.png": icon(g_power(DANGER), 32),
+    "rili.png": icon(g_calendar(WHITE), 32),
+    "search.png": icon(g_search(MUTED), 24),
+    "search2.png": icon(g_search(WHITE), 24),
+    "shanchu.png": circle_icon(g_cross(WHITE, 7), 20, "#5A6380"),
+    "shanchu2.png": circle_icon(g_cross(WHITE, 7), 20, DANGER),
+    "touxiang2.png": circle_icon(g_person(WHITE), 96, PANEL_HI, LINE),
+    "tree_item_down.png": icon(g_triangle_down(MUTED), 16),
+    "tree_item_right.png": icon(g_triangle_right(MUTED), 16),
+    "tree_item_down_1.png": icon(g_triangle_down(WHITE), 16),
+    "tree_item_right_1.png": icon(g_triangle_right(WHITE), 16),
+    "type_video_meeting1.png": type_button(g_camera, "Video", False),
+    "type_video_meeting2.png": type_button(g_camera, "Video", True),
+    "type_audio_meeting1.png": type_button(g_mic, "Audio", False),
+    "type_audio_meeting2.png": type_button(g_mic, "Audio", True),
+    "uncheck.png": svg(24, 24, f'<rect x="2" y="2" width="20" height="20" rx="5" fill="{PANEL}" stroke="{MUTED}" stroke-width="2"/>'),
+    "xuanzhong.png": svg(24, 24, f'<rect x="1" y="1" width="22" height="22" rx="5" fill="{ACCENT}"/>'
+                                 f'<path d="M6 12.5 L10.5 17 L18 8" stroke="{WHITE}" stroke-width="2.6" fill="none" '
+                                 f'stroke-linecap="round" stroke-linejoin="round"/>'),
+    # Arrows of the calendar's month and year buttons.
+    "calendar_prev.png": icon(g_triangle_left(WHITE), 16),
+    "calendar_next.png": icon(g_triangle_right(WHITE), 16),
+    "calendar_prev_year.png": icon(g_double(WHITE, False), 16),
+    "calendar_next_year.png": icon(g_double(WHITE, True), 16),
+}
+
+
+def convert(args):
+    subprocess.run(["convert", *args], check=True)
+
+
+def render(svg_text, target, extra=()):
+    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as tmp:
+        tmp.write(svg_text)
+    try:
+        convert(["-background", "none", tmp.name, *extra, "-strip", f"PNG32:{target}"])
+    finally:
+        os.unlink(tmp.name)
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    for name, build in VECTORS.items():
+        (OUT / name).write_text(build(), encoding="utf-8")
+    for name, text in RASTERS.items():
+        render(text, OUT / name)
+    # The window icon in four sizes.
+    sizes = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for px in (16, 32, 48, 64):
+            part = Path(tmp) / f"icon{px}.png"
+            render(icon(g_camera(WHITE), px, ACCENT), part)
+            sizes.append(str(part))
+        convert([*sizes, str(OUT / "icon.ico")])
+    # The window background: a calm navy glow, light enough to stay small as a JPEG.
+    convert(["-size", "1920x1080", f"radial-gradient:#26335A-{NAVY}", "-gravity", "center",
+             "-quality", "80", "-sampling-factor", "4:2:0", "-strip", str(OUT / "bg.jpg")])
+    print(f"wrote {len(VECTORS) + len(RASTERS) + 2} pictures into {OUT}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
