@@ -62,6 +62,13 @@ KvTitleBar::KvTitleBar(QWidget *parent)
     setPushButtonStyleSheet(m_closeButton->objectName(), m_closeButton, closeImage, closeImage, closeImage,
                             kSliceFive, kSliceFive, kSliceFive, kSliceFive);
 
+    // No picture exists for maximize: a drawn window outline in the colours of the other two.
+    const QString frameMargin = QString::number(scaled(kMaximizeGlyphMargin));
+    m_maximizeButton->setStyleSheet(QStringLiteral("QPushButton#maximizeButton{background: transparent; "
+                                                   "border: 2px solid rgba(255, 255, 255, 0.8); margin: %1px;}"
+                                                   "QPushButton#maximizeButton:hover{border-color: #FFFFFF;}")
+                                        .arg(frameMargin));
+
     for (QPushButton *button : {m_minimizeButton, m_maximizeButton, m_closeButton})
         connect(button, &QPushButton::clicked, this, &KvTitleBar::onClicked);
 }

@@ -24,6 +24,7 @@ public:
     static constexpr int kButtonSize = 27;
     static constexpr int kSpacing = 18;
     static constexpr int kSeparatorMargin = 10;
+    static constexpr int kMaximizeGlyphMargin = 7;
     static constexpr const char *kMinimizeImage = ":/images/minimize.svg";
     static constexpr const char *kCloseImage = ":/images/close.svg";
     static constexpr const char *kTitleFontFamily = "Microsoft YaHei";

@@ -95,7 +95,7 @@ void tst_KvStyleSheet::titleBarButtonRules()
                      "QPushButton#minimizeButton:pressed{border-image: url(:/images/minimize.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"));
     QVERIFY(bar.closeButton()->styleSheet().startsWith(
         "QPushButton#closeButton{border-image: url(:/images/close.svg) 5 5 5 5; border-width: 5px 5px 5px 5px;}"));
-    QVERIFY(bar.maximizeButton()->styleSheet().isEmpty());
+    QVERIFY(bar.maximizeButton()->styleSheet().startsWith("QPushButton#maximizeButton{"));
 
     bar.setCloseButtonImages(":/c.svg", ":/ch.svg", ":/cp.svg");
     QCOMPARE(bar.closeButton()->styleSheet(),
