@@ -31,7 +31,7 @@
     <name>KvProgressIndicatorHUD</name>
     <message>
         <source>Frame</source>
-        <translation type="unfinished" />
+        <translation>框架</translation>
     </message>
 </context>
 <context>
