@@ -787,6 +787,13 @@ QJsonObject AgentCore::control(const QJsonObject &command)
     }
     if (cmd == QLatin1String("state"))
         return ok(stateSnapshot());
+    if (cmd == QLatin1String("timeout")) {
+        const int ms = command.value(QStringLiteral("ms")).toInt();
+        if (ms <= 0)
+            return failure(QStringLiteral("\"ms\" must be a positive number"));
+        m_timeoutMs = ms;
+        return ok();
+    }
     return failure(QStringLiteral("unknown command \"%1\"").arg(cmd));
 }
 

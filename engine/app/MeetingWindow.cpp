@@ -135,12 +135,12 @@ void MeetingWindow::rebuildToolbar()
     QMenu *more = nullptr;
     int customIndex = 0;
     for (const QJsonValue &value : qAsConst(m_buttons)) {
-        const QJsonObject spec = value.toObject();
-        const QString id = spec.value(QStringLiteral("id")).toString();
+        const QJsonObject entry = value.toObject();
+        const QString id = entry.value(QStringLiteral("id")).toString();
         if (id.isEmpty())
             continue;
-        const bool custom = spec.value(QStringLiteral("isCustomizedClick")).toBool();
-        const bool inMenu = spec.value(QStringLiteral("showAsAction")).toString() == QLatin1String("never");
+        const bool custom = entry.value(QStringLiteral("isCustomizedClick")).toBool();
+        const bool inMenu = entry.value(QStringLiteral("showAsAction")).toString() == QLatin1String("never");
         const int index = custom ? customIndex++ : -1;
         auto *button = new QPushButton(buttonLabel(id), m_toolbar);
         button->setObjectName(QStringLiteral("toolbarButton_") + id);
