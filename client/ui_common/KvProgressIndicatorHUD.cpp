@@ -98,12 +98,14 @@ void KvProgressIndicatorHUD::showHUD(const QString &text, const QString &tag, in
         const QSize size = scaledSize(kDesignSize, kDesignSize);
         move(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2);
     }
+    // Set before showing: a visible window takes a new modality only at its next show, which
+    // would leave the first busy period open to clicks.
+    setWindowModality(Qt::WindowModal);
     show();
     if (m_anchor && bottomOffset > 0)
         move(x(), m_anchor->y() + m_anchor->height() - bottomOffset);
 
     m_indicator->startAnimation();
-    setWindowModality(Qt::WindowModal);
 }
 
 void KvProgressIndicatorHUD::hideHUD()

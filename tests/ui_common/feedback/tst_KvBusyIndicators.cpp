@@ -2,6 +2,7 @@
 #include "KvProgressIndicatorHUD.h"
 #include "KvScreen.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -214,7 +215,10 @@ void tst_KvBusyIndicators::hudFirstShowIsCentred()
     KvProgressIndicatorHUD *hud = KvProgressIndicatorHUD::instance();
     hud->showHUD("Loading...");
     QCOMPARE(hud->geometry(), QRect(870, 450, 180, 180));
+    // Window-modal from the very first show on, and no longer once hidden.
+    QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(hud));
     hud->hideHUD();
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void tst_KvBusyIndicators::hudShowAndHide_data()
