@@ -136,7 +136,7 @@ def logo():
     mark = ('<g transform="translate(12 15) scale(1.75)">'
             '<rect x="0" y="0" width="64" height="64" rx="16" fill="url(#mark)"/>'
             f'<g transform="translate(4 2) scale(0.88)">{g_camera(WHITE)}</g></g>')
-    text = (f'<text x="140" y="95" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" font-size="76" '
+    text = (f'<text x="140" y="95" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" font-size="70" '
             f'font-weight="700" letter-spacing="6" fill="{WHITE}">KIRAVO</text>'
             f'<rect x="144" y="110" width="300" height="5" rx="2.5" fill="{ACCENT_HI}"/>')
     return svg(465, 142, mark + text, defs=defs)
@@ -158,11 +158,11 @@ def home_button(glyph, label):
 def nav_button(glyph, label, checked):
     fill = ACCENT if checked else "none"
     text = WHITE if checked else MUTED
-    body = (f'<rect x="2" y="2" width="236" height="60" rx="12" fill="{fill}"/>'
-            f'<g transform="translate(22 14) scale(0.56)">{glyph(text)}</g>'
-            f'<text x="72" y="41" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" font-size="22" '
+    body = (f'<rect x="2" y="2" width="256" height="60" rx="12" fill="{fill}"/>'
+            f'<g transform="translate(20 14) scale(0.56)">{glyph(text)}</g>'
+            f'<text x="66" y="40" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" font-size="20" '
             f'font-weight="600" fill="{text}">{label}</text>')
-    return svg(240, 64, body)
+    return svg(260, 64, body)
 
 
 def blank_tip():
