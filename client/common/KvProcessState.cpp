@@ -1,6 +1,9 @@
 #include "KvProcessState.h"
 
+#include "KvBackgroundCache.h"
+#include "KvCacheFilesManagerment.h"
 #include "KvDirectoryLists.h"
+#include "KvLogoManagerment.h"
 #include "KvMeetingLists.h"
 #include "KvSession.h"
 #include "KvSettings.h"
@@ -13,4 +16,7 @@ void KvProcessState::resetForTests()
     KvMeetingLists::instance().reset();
     KvDirectoryLists::instance().reset();
     KvWebNotices::install(nullptr);
+    KvBackgroundCache::resetForTests();
+    KvCacheFilesManagerment::resetForTests();
+    KvLogoManagerment::resetForTests();
 }

@@ -112,12 +112,7 @@ QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath
     else
         KV_TRACE(kLogSource, "KvNetwork::request") << tr("--notSupportsSsl") << QSslSocket::sslLibraryVersionString();
 
-    // Verified: without it anyone on the path could read the token and forge answers.
-    QSslConfiguration ssl = request.sslConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    ssl.setProtocol(QSsl::AnyProtocol);
-    ssl.setCaCertificates(trustedAuthorities());
-    request.setSslConfiguration(ssl);
+    applyTransportSecurity(request);
     request.setTransferTimeout(s_transferTimeoutMs);
 
     const QByteArray bytes = body.isEmpty() ? QByteArray(kEmptyBody) : body.toUtf8();
@@ -132,6 +127,16 @@ QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath
     default:
         return m_manager->post(request, bytes);
     }
+}
+
+void KvNetwork::applyTransportSecurity(QNetworkRequest &request)
+{
+    // Verified: without it anyone on the path could read the token and forge answers.
+    QSslConfiguration ssl = request.sslConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    ssl.setProtocol(QSsl::AnyProtocol);
+    ssl.setCaCertificates(trustedAuthorities());
+    request.setSslConfiguration(ssl);
 }
 
 void KvNetwork::finishedSlot(QNetworkReply *reply)

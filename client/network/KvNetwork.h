@@ -7,6 +7,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 // Base of every backend request. A caller sends through an endpoint's send() and receives exactly
 // one of requstSuccessSig / requstFailedSig per request:
@@ -67,6 +68,11 @@ protected:
 
     // The common rules applied to one answer text (everything after a transport success).
     void applyAnswerRules(const QString &text);
+    // Certificate checks of every request (system authorities plus caFile), for subclasses that
+    // build their own requests.
+    static void applyTransportSecurity(QNetworkRequest &request);
+    QNetworkAccessManager *accessManager() const { return m_manager; }
+
     // Parses and logs an answer inside a parser.
     static QJsonObject readAnswer(const QString &response, const char *source, const char *function);
 
