@@ -10,6 +10,7 @@
 // The second value of an agent message: a result detail or the address of a heap copy, so it must be
 // pointer-sized. `long` is on Linux; on 64-bit Windows `long` stays 32 bits and intptr_t is used.
 using KvMessageParam = std::conditional<sizeof(long) == sizeof(void *), long, std::intptr_t>::type;
+static_assert(sizeof(KvMessageParam) == sizeof(void *), "a message value must hold an address");
 
 namespace meetingsdkagent {
 
