@@ -19,7 +19,7 @@ bool KvDevDatabase::open(const QString& path, QString* error)
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);
-    script(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;"));
+    script(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"));
     return true;
 }
 

@@ -20,6 +20,7 @@ namespace {
 const char* const kJson = "application/json; charset=UTF-8";
 const size_t kMaxPayload = 8 * 1024 * 1024;
 const int kLoggedBodyBytes = 4096;
+const time_t kKeepAliveSeconds = 1;
 
 const char* const kHelpPage = R"HTML(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>KIRAVO help centre</title>
@@ -121,6 +122,8 @@ bool KvDevServer::start(QString* error)
         return false;
     }
     m_server->set_payload_max_length(kMaxPayload);
+    // An idle keep-alive connection holds a worker until this runs out, and stopping waits for the workers.
+    m_server->set_keep_alive_timeout(kKeepAliveSeconds);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);

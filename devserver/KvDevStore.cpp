@@ -83,9 +83,14 @@ QString randomDigits(int n)
     return out;
 }
 
-bool writeFile(const QString& path, const QByteArray& data)
+// Seed pictures come out the same every time: one already in place is kept, so a reset costs no work.
+template<typename Make>
+bool writePicture(const QString& path, Make make)
 {
+    if (QFileInfo(path).size() > 0)
+        return true;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray data = make();
     QSaveFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
 }
@@ -102,9 +107,14 @@ bool KvDevStore::open(const QString& dbPath, const QString& storageDir, QString*
         *error = m_db.lastError();
         return false;
     }
-    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt() == 0 && !seed()) {
-        *error = QStringLiteral("cannot seed the database: %1").arg(m_db.lastError());
-        return false;
+    if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toInt() == 0) {
+        m_db.script(QStringLiteral("BEGIN"));
+        const bool seeded = seed();
+        m_db.script(seeded ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        if (!seeded) {
+            *error = QStringLiteral("cannot seed the database: %1").arg(m_db.lastError());
+            return false;
+        }
     }
     reseedConferences();
     return true;
@@ -113,9 +123,13 @@ bool KvDevStore::open(const QString& dbPath, const QString& storageDir, QString*
 bool KvDevStore::reset()
 {
     Lock lock(m_lock);
+    // One transaction: a failed reseed leaves the data as it was.
+    m_db.script(QStringLiteral("BEGIN"));
+    bool ok = true;
     for (const char* table : kTables)
-        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
-    const bool ok = createSchema() && seed();
+        ok = m_db.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))) && ok;
+    ok = ok && seed();
+    m_db.script(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     reseedConferences();
     return ok;
 }
@@ -150,7 +164,6 @@ QString KvDevStore::pictureUrl(const QString& key) const
 
 bool KvDevStore::seed()
 {
-    m_db.script(QStringLiteral("BEGIN"));
     bool ok = true;
     auto exec = [&](const QString& sql, const QVariantList& args) { ok = m_db.exec(sql, args) && ok; };
 
@@ -190,7 +203,7 @@ bool KvDevStore::seed()
                           QStringLiteral("pw%1").arg(sip), sip, QStringLiteral("+86 10 6000 %1").arg(sip.right(4)),
                           QStringLiteral("127.0.0.1"), QStringLiteral("5061"), 0});
         if (icon)
-            ok = writeFile(m_storageDir + QStringLiteral("/") + iconKey, KvDevPictures::avatar(n)) && ok;
+            ok = writePicture(m_storageDir + QStringLiteral("/") + iconKey, [n] { return KvDevPictures::avatar(n); }) && ok;
     };
 
     addUser(QStringLiteral("10001"), QStringLiteral("demo"), QStringLiteral("demo1234"), QStringLiteral("Demo User"),
@@ -211,8 +224,8 @@ bool KvDevStore::seed()
             QStringLiteral("c2"), kPersonal, 0, true, 101);
     addUser(QStringLiteral("30001"), QStringLiteral("expired"), QStringLiteral("expired1234"),
             QStringLiteral("Eddie Lapsed"), QStringLiteral("c3"), QStringLiteral("ENTERPRISE"), 0, true, 201);
-    ok = writeFile(m_storageDir + QStringLiteral("/logos/kiravo-demo.png"), KvDevPictures::logo()) && ok;
-    ok = writeFile(m_storageDir + QStringLiteral("/logos/lapsed.png"), KvDevPictures::logo(180, 60)) && ok;
+    ok = writePicture(m_storageDir + QStringLiteral("/logos/kiravo-demo.png"), [] { return KvDevPictures::logo(); }) && ok;
+    ok = writePicture(m_storageDir + QStringLiteral("/logos/lapsed.png"), [] { return KvDevPictures::logo(180, 60); }) && ok;
 
     // Six departments; every tenth person also belongs to the next department.
     for (int d = 0; d < 6; ++d)
@@ -244,7 +257,6 @@ bool KvDevStore::seed()
              {QStringLiteral("10001"), QString::number(10000 + r), sort++});
     exec(QStringLiteral("INSERT INTO relations VALUES(?,?,?)"), {QStringLiteral("20001"), QStringLiteral("10002"), sort++});
 
-    m_db.script(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
     return ok;
 }
 
@@ -254,6 +266,7 @@ void KvDevStore::reseedConferences()
     m_db.exec(QStringLiteral("DELETE FROM conference_attendees WHERE conference_id IN "
                              "(SELECT id FROM conferences WHERE seeded = 1)"));
     m_db.exec(QStringLiteral("DELETE FROM conferences WHERE seeded = 1"));
+    m_db.script(QStringLiteral("BEGIN"));
     const qint64 hour = (now() / 3600 + 1) * 3600;
     const struct { const char* id; const char* subject; const char* chair; qint64 start; const char* media;
                    QList<int> attendees; } seeded[] = {
@@ -271,7 +284,7 @@ void KvDevStore::reseedConferences()
         for (int a : c.attendees)
             m_db.exec(QStringLiteral("INSERT OR IGNORE INTO conference_attendees VALUES(?,?,?)"),
                       {QLatin1String(c.id), QString::number(10000 + a), sort++});
-    }
+    }    m_db.script(QStringLiteral("COMMIT"));
 }
 
 KvDevError KvDevStore::signIn(const QString& account, const QString& passwordMd5, const QString& verifyCode,
