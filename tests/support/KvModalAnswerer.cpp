@@ -27,7 +27,8 @@ void KvModalAnswerer::poll()
     if (m_answers.isEmpty())
         return;
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    // The busy overlay is window-modal too, but it is feedback, not a question to answer.
+    if (!modal || !modal->isVisible() || modal->inherits("KvProgressIndicatorHUD"))
         return;
     const QMessageBox::StandardButton wanted = m_answers.takeFirst();
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
