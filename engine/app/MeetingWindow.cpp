@@ -50,7 +50,7 @@ MeetingWindow::MeetingWindow(QWidget *parent)
         "#stage { background: #111319; color: #8d93a5; font-size: 40px; border-radius: 8px; }"
         "QListWidget { background: #262b3a; color: #e8eaf0; border: none; font-size: 15px; }"
         "QPushButton, QToolButton { background: #3a4157; color: white; border: none; border-radius: 4px;"
-        " padding: 8px 16px; font-size: 14px; }"
+        " padding: 8px 16px; font-size: 14px; } QToolButton { padding-right: 26px; }"
         "#leaveButton { background: #c9453b; } #endButton { background: #8f1f18; }"));
     m_subjectLabel->setObjectName(QStringLiteral("subjectLabel"));
     m_idLabel->setObjectName(QStringLiteral("idLabel"));
