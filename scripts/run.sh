@@ -1,7 +1,102 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and starts the client.
+# Sets everything up, builds, installs the programs into build/run/, starts the reference backend
+# kv-devserver and runs the client from build/run/ against it. The server stops when the client ends
+# (after an upgrade: when the upgrader and the restarted client have ended) or when this script is
+# interrupted. Arguments go to the client.
+#   KV_DEVSERVER_PORT  port of the backend (default 8443)
+#   KV_UPGRADE         none | optional | required: package the installed programs and announce them once
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+# Said before the build, not after it.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display. Run the client under a virtual X server (scripts/setup.sh installs xvfb), for example:" >&2
+    echo "  xvfb-run -a -s '-screen 0 1920x1080x24' $0 $*" >&2
+    exit 1
+fi
 scripts/setup.sh
+
 BUILD_DIR=${KV_BUILD_DIR:-build}
-exec "$BUILD_DIR/bin/KIRAVO" "$@"
+case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
+BIN="$BUILD_DIR/bin"
+# A run directory of its own: an upgrade replaces this copy, never build/bin.
+RUN="$BUILD_DIR/run"
+DATA="$BUILD_DIR/devserver-data"
+PORT=${KV_DEVSERVER_PORT:-8443}
+UPGRADE=${KV_UPGRADE:-none}
+PROGRAMS=(KIRAVO KIRAVO.rcc KvUpgradeProcess MeetingSdk libmeeting_sdk_agent.so)
+
+if [ ! -x "$BIN/KIRAVO" ] || [ ! -x "$BIN/kv-devserver" ]; then
+    echo "The build did not produce $BIN/KIRAVO and $BIN/kv-devserver." >&2
+    exit 1
+fi
+
+mkdir -p "$RUN"
+for f in "${PROGRAMS[@]}"; do
+    if [ -e "$BIN/$f" ]; then
+        cp -f "$BIN/$f" "$RUN/$f"
+    fi
+done
+if [ "$UPGRADE" != none ]; then
+    scripts/make-upgrade-package.sh "$RUN" "$DATA/storage/packages"
+fi
+
+INFO="$DATA/server.json"
+LOG="$BUILD_DIR/devserver.log"
+rm -f "$INFO"
+"$BIN/kv-devserver" --port "$PORT" --data-dir "$DATA" --upgrade "$UPGRADE" > "$LOG" 2>&1 &
+SERVER=$!
+stop_server() {
+    if kill -0 "$SERVER" 2>/dev/null; then
+        kill "$SERVER" 2>/dev/null || true
+        wait "$SERVER" 2>/dev/null || true
+    fi
+}
+trap stop_server EXIT
+trap 'exit 130' INT TERM
+
+# The server writes its info file once it listens.
+for _ in $(seq 1 300); do
+    [ -s "$INFO" ] && break
+    if ! kill -0 "$SERVER" 2>/dev/null; then
+        echo "kv-devserver did not start:" >&2
+        cat "$LOG" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+if [ ! -s "$INFO" ]; then
+    echo "kv-devserver gave no sign of life within 30 s; see $LOG" >&2
+    exit 1
+fi
+field() { sed -n "s/^ *\"$1\": \"\(.*\)\",\{0,1\}$/\1/p" "$INFO"; }
+BASE_URL=$(field baseUrl)
+DOWNLOAD_URL=$(field downloadUrl)
+CA_FILE=$(field caFile)
+
+cat > "$RUN/kiravo.cfg" <<CFG
+{
+    "serverAddr": "$BASE_URL",
+    "downloadAddr": "$DOWNLOAD_URL",
+    "caFile": "$CA_FILE"
+}
+CFG
+echo "Backend $BASE_URL (log: $LOG). Demo account: demo / demo1234 (see devserver/README.md)."
+
+# Runs until the client, an upgrader it started, and a client restarted by that upgrader have all ended.
+programs_running() {
+    local p exe
+    for p in /proc/[0-9]*; do
+        exe=$(readlink "$p/exe" 2>/dev/null) || continue
+        case "$exe" in
+            "$RUN/KIRAVO" | "$RUN/KvUpgradeProcess") return 0 ;;
+        esac
+    done
+    return 1
+}
+status=0
+(cd "$RUN" && exec ./KIRAVO "$@") || status=$?
+while programs_running; do
+    sleep 1
+done
+exit "$status"
