@@ -52,6 +52,7 @@ private slots:
     void hostilePackageWritesNothing_data();
     void hostilePackageWritesNothing();
     void unpacksTreeKeepingPermissions();
+    void unpacksArchiverPackage();
     void unreadablePackage();
     void copyMergesTree();
     void copyWaitsForLockedFile_data();
@@ -135,6 +136,24 @@ void tst_KvPackageInstall::unpacksTreeKeepingPermissions()
     QCOMPARE(filesBelow(dir), QStringList({"KIRAVO", "lib", "lib/plugins", "lib/plugins/a.so", "名字.txt"}));
     QCOMPARE(readFile(dir + "/lib/plugins/a.so"), QByteArray("plugin"));
     QVERIFY(QFileInfo(dir + "/KIRAVO").isExecutable());
+}
+
+void tst_KvPackageInstall::unpacksArchiverPackage()
+{
+    // Packages for the object storage are made with the zip tool: its programs must stay runnable.
+    QTemporaryDir root;
+    writeFile(root.path() + "/tree/KIRAVO", "client", true);
+    writeFile(root.path() + "/tree/lib/a.so", "lib");
+    QProcess zip;
+    zip.setWorkingDirectory(root.path() + "/tree");
+    zip.start("zip", {"-q", "-r", root.path() + "/p.zip", "."});
+    QVERIFY(zip.waitForFinished());
+    QCOMPARE(zip.exitCode(), 0);
+    const QString dir = root.path() + "/out";
+    QVERIFY(!KvPackageUnpacker::unpack(root.path() + "/p.zip", dir).isEmpty());
+    QCOMPARE(readFile(dir + "/lib/a.so"), QByteArray("lib"));
+    QVERIFY(QFileInfo(dir + "/KIRAVO").isExecutable());
+    QVERIFY(!QFileInfo(dir + "/lib/a.so").isExecutable());
 }
 
 void tst_KvPackageInstall::unreadablePackage()
