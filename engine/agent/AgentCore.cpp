@@ -934,16 +934,16 @@ QJsonObject AgentCore::controlCallback(const QJsonObject &command)
 
 QJsonObject AgentCore::controlPress(const QJsonObject &command)
 {
+    // Leave, End, Invite, or any other toolbar button by its configuration id ("lock_conf", ...).
     const QString button = command.value(QStringLiteral("button")).toString();
+    if (button.isEmpty())
+        return failure(QStringLiteral("\"button\" names the button to press (\"leave\", \"end\", \"invite\", ...)"));
     const bool leave = button == QLatin1String(enginelink::kButtonLeave);
     const bool end = button == QLatin1String(enginelink::kButtonEnd);
-    const bool invite = button == QLatin1String(enginelink::kButtonInvite);
-    if (!leave && !end && !invite)
-        return failure(QStringLiteral("\"button\" must be \"leave\", \"end\" or \"invite\""));
     if (m_engineState != EngineState::Running)
         return failure(QStringLiteral("the engine is not running"));
     if (!m_inConference) {
-        if (invite)
+        if (!leave && !end)
             return failure(QStringLiteral("not in a conference"));
         // Leaving or ending outside a conference is answered like the engine's own buttons would be.
         callback(leave ? kSlotLeave : kSlotEnd, kResultNotInConference);

@@ -9,12 +9,7 @@ QString enginePath()
     const QString overridden = qEnvironmentVariable("MEETING_SDK_ENGINE");
     if (!overridden.isEmpty())
         return overridden;
-#if defined(Q_OS_WIN)
-    const QString program = QStringLiteral("MeetingSdk.exe");
-#else
-    const QString program = QStringLiteral("MeetingSdk");
-#endif
-    return QDir(agentLibraryDir()).filePath(program);
+    return QDir(agentLibraryDir()).filePath(engineProgramName());
 }
 
 } // namespace meetingagent

@@ -15,4 +15,9 @@ QString agentLibraryDir()
     return QCoreApplication::applicationDirPath();
 }
 
+QString engineProgramName()
+{
+    return QStringLiteral("MeetingSdk");
+}
+
 } // namespace meetingagent

@@ -20,4 +20,9 @@ QString agentLibraryDir()
     return QCoreApplication::applicationDirPath();
 }
 
+QString engineProgramName()
+{
+    return QStringLiteral("MeetingSdk.exe");
+}
+
 } // namespace meetingagent

@@ -393,6 +393,28 @@ private slots:
         QVERIFY(leave());
     }
 
+    void lockedConference()
+    {
+        const MeetingAgentConfInfo info = createConference("Locked");
+        const QString id = QString::fromUtf8(info.confId);
+        QVERIFY(m_control.send({{"cmd", "press"}, {"button", "lock_conf"}}).value("ok").toBool());
+        const Event locked = expect(Event::Callback, 22);
+        QCOMPARE(locked.result, 0u);
+        QCOMPARE(locked.value, 1);
+        QVERIFY(leave());
+        // Guests stay out of a locked conference; its chair still gets in.
+        MeetingAgentJoinParam join = joinRecord(id, QString::fromUtf8(info.guestPassword), "Guest");
+        JoinConfById(&join);
+        QVERIFY(expectCallback(12, kResultConferenceLocked));
+        join = joinRecord(id, QString::fromUtf8(info.chairPassword), "Alice");
+        JoinConfById(&join);
+        QVERIFY(expectCallback(12, 0));
+        expect(Event::Notify, 5);
+        expect(Event::Notify, 6);
+        QVERIFY(m_control.send({{"cmd", "press"}, {"button", "end"}}).value("ok").toBool());
+        QVERIFY(expectCallback(16, 0));
+    }
+
     void inviteButton()
     {
         createConference("Invite test");
@@ -452,7 +474,8 @@ private slots:
         QTest::newRow("no code") << QJsonObject{{"cmd", "inject"}, {"function", "Login"}};
         QTest::newRow("notification 13") << QJsonObject{{"cmd", "notify"}, {"slot", 13}};
         QTest::newRow("callback 27") << QJsonObject{{"cmd", "callback"}, {"slot", 27}};
-        QTest::newRow("unknown button") << QJsonObject{{"cmd", "press"}, {"button", "mute"}};
+        QTest::newRow("no button") << QJsonObject{{"cmd", "press"}};
+        QTest::newRow("toolbar outside a conference") << QJsonObject{{"cmd", "press"}, {"button", "lock_conf"}};
     }
     void controlRefusesBadCommands()
     {
