@@ -1,13 +1,16 @@
 #include "KvProcessState.h"
 
+#include "KvConferenceState.h"
 #include "KvBackgroundCache.h"
 #include "KvCacheFilesManagerment.h"
 #include "KvDirectoryLists.h"
 #include "KvLogoManagerment.h"
 #include "KvMeetingLists.h"
+#include "KvNavigationState.h"
 #include "KvSession.h"
 #include "KvSettings.h"
-#include "KvWebNotices.h"
+#include "KvWebPageNotices.h"
+#include "KvWebRequests.h"
 
 void KvProcessState::resetForTests()
 {
@@ -15,7 +18,10 @@ void KvProcessState::resetForTests()
     KvSession::instance().reset();
     KvMeetingLists::instance().reset();
     KvDirectoryLists::instance().reset();
-    KvWebNotices::install(nullptr);
+    KvNavigationState::instance().reset();
+    KvConferenceState::instance().reset();
+    KvWebRequests::instance().reset();
+    KvWebPageNotices::install(nullptr);
     KvBackgroundCache::resetForTests();
     KvCacheFilesManagerment::resetForTests();
     KvLogoManagerment::resetForTests();
