@@ -11,7 +11,9 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 using namespace meetingsdkagent;
 
