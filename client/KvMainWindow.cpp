@@ -1,31 +1,546 @@
 #include "KvMainWindow.h"
 
+#include "KvAnimationStackedWidget.h"
+#include "KvConferenceController.h"
+#include "KvEngineCalls.h"
+#include "KvHelpCenterFrame.h"
+#include "KvInviteDlg.h"
+#include "KvInviteFrame.h"
+#include "KvJoinMeetingFrame.h"
+#include "KvLogHandler.h"
+#include "KvLoginFrame.h"
+#include "KvMainFrame.h"
+#include "KvMeetingAgentNotify.h"
+#include "KvMyMeetingsFrame.h"
 #include "KvNavigationState.h"
+#include "KvPersonalCenterFrame.h"
+#include "KvPersonalItemForm.h"
+#include "KvPersonalToolButtoncustom.h"
+#include "KvPopupDialog.h"
+#include "KvProgressIndicatorHUD.h"
+#include "KvQueryMyMeetingListNetwork.h"
+#include "KvScreen.h"
+#include "KvSession.h"
+#include "KvSessionCaches.h"
+#include "KvSessionController.h"
+#include "KvTitleBar.h"
+#include "KvToast.h"
+#include "KvVideoMeetingFrame.h"
 
-#include <QGuiApplication>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
-#include <QScreen>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSpacerItem>
+#include <QSystemTrayIcon>
 
-#include <cmath>
+namespace {
+constexpr const char *kLogSource = "KvMainWindow";
+constexpr const char *kTrayIcon = ":/images/icon.png";
+constexpr const char *kExitIcon = ":/images/menu_icon_exit.png";
+constexpr const char *kPersonalInfoItem = "PersonalInfo";
+constexpr const char *kHelpCenterItem = "HelpCenter";
+constexpr const char *kLogOutItem = "LogOut";
 
-KvMainWindow::KvMainWindow(QWidget *parent)
+KvNavigationState &navigation()
+{
+    return KvNavigationState::instance();
+}
+
+bool webPageConnected()
+{
+    return KvSession::instance().webPageConnected;
+}
+} // namespace
+
+KvMainWindow::KvMainWindow(KvEngineCalls *engine, KvSessionCaches *caches, QWidget *parent)
     : KvDialogBase(parent)
+    , m_engine(engine ? *engine : KvEngineCalls::standard())
 {
     setObjectName(QStringLiteral("KvMainWindow"));
     setWindowTitle(QStringLiteral("KIRAVO"));
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowIcon(QIcon(QString::fromLatin1(kTrayIcon)));
+    resize(kDesignWidth, kDesignHeight);
+    setMinimumSize(0, 0);
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowMaximizeButtonHint);
     setTitleBarButtonsVisible(true, true, false, false, false);
 
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double scale = screen ? double(screen->geometry().width()) / kDesignWidth : 1.0;
-    if (scale <= 1.0) {
-        KvNavigationState::instance().startMaximized = false;
-        resize(int(std::lround(kNormalWidth * scale)), int(std::lround(kNormalHeight * scale)));
-    } else {
-        resize(kDesignWidth, 1080);
-    }
+    m_session = new KvSessionController(*this, m_engine, caches ? *caches : KvSessionCaches::standard(), this);
+    m_conference = new KvConferenceController(*this, m_engine, *m_session, this);
+    connect(meetingsdkagent::KvMeetingAgentNotify::instance(), &meetingsdkagent::KvMeetingAgentNotify::postNotifyMessageSig,
+            this, &KvMainWindow::sdkPostNotifyMessageSlot);
+    connect(meetingsdkagent::KvMeetingAgentCallback::instance(),
+            &meetingsdkagent::KvMeetingAgentCallback::postSdkCallbackMessageSig, this,
+            &KvMainWindow::sdkCallbackMessageSlot);
+
+    buildTrayIcon();
+    setDefaultBackground();
+    buildPages();
+    buildPersonalButton();
+    layOutForScreen();
+
+    navigation().currentPage = KvNavigationState::HomePage;
+    m_session->start();
 }
 
-KvMainWindow::~KvMainWindow() = default;
+KvMainWindow::~KvMainWindow()
+{
+    delete m_inviteDlg;
+}
+
+void KvMainWindow::buildTrayIcon()
+{
+    m_trayIcon = new QSystemTrayIcon(QIcon(QString::fromLatin1(kTrayIcon)), this);
+    m_trayIcon->setToolTip(QStringLiteral("KIRAVO"));
+    m_trayMenu = new QMenu(this);
+    m_exitAction = m_trayMenu->addAction(QIcon(QString::fromLatin1(kExitIcon)), tr("Exit"));
+    connect(m_exitAction, &QAction::triggered, this, &KvMainWindow::slotTrayExit);
+    m_trayIcon->setContextMenu(m_trayMenu);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick && !webPageConnected())
+            showWindow();
+    });
+    connect(m_trayIcon, &QSystemTrayIcon::messageClicked, this, &KvMainWindow::showWindow);
+    m_trayIcon->setVisible(true);
+}
+
+void KvMainWindow::buildPages()
+{
+    m_pageStack = new KvAnimationStackedWidget(contentsWidget());
+    m_pageStack->setObjectName(QStringLiteral("pageStack"));
+    m_mainFrame = new KvMainFrame(m_pageStack);
+    m_loginFrame = new KvLoginFrame(m_pageStack);
+    m_videoMeetingFrame = new KvVideoMeetingFrame(m_pageStack);
+    m_joinMeetingFrame = new KvJoinMeetingFrame(m_pageStack);
+    m_myMeetingsFrame = new KvMyMeetingsFrame(m_pageStack);
+    m_inviteFrame = new KvInviteFrame(m_pageStack);
+    m_personalCenterFrame = new KvPersonalCenterFrame(m_pageStack);
+    m_helpCenterFrame = new KvHelpCenterFrame(m_pageStack);
+
+    m_videoMeetingFrame->setPageStack(m_pageStack);
+    m_joinMeetingFrame->setPageStack(m_pageStack);
+    m_myMeetingsFrame->setPageStack(m_pageStack);
+    m_inviteFrame->setPageStack(m_pageStack);
+    m_personalCenterFrame->setPageStack(m_pageStack);
+    m_videoMeetingFrame->setInviteFrame(m_inviteFrame);
+
+    connect(m_mainFrame, &KvMainFrame::videoMeetingClicked, this, &KvMainWindow::videoMeetingClickedSlot);
+    connect(m_mainFrame, &KvMainFrame::joinMeetingClicked, this, &KvMainWindow::joinMeetingClickedSlot);
+    connect(m_mainFrame, &KvMainFrame::myMeetingsClicked, this, &KvMainWindow::myMeetingsClickedSlot);
+    // The controller's sign-in handling ends with the personal button's update.
+    connect(m_loginFrame, &KvLoginFrame::loginSuccessed, this, &KvMainWindow::loginSuccessedSlot);
+    connect(m_loginFrame, &KvLoginFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+    connect(m_joinMeetingFrame, &KvJoinMeetingFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+    connect(m_myMeetingsFrame, &KvMyMeetingsFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::joinMeetingClicked, this, &KvMainWindow::joinMeetingClickedSlot);
+    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::myMeetingsClicked, this, &KvMainWindow::myMeetingsClickedSlot);
+    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::addClicked, this, &KvMainWindow::inviteDlgShowSlot);
+    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::deleteClicked, this, &KvMainWindow::inviteDlgShowSlot);
+    connect(m_joinMeetingFrame, &KvJoinMeetingFrame::videoMeetingClicked, this, &KvMainWindow::videoMeetingClickedSlot);
+    connect(m_joinMeetingFrame, &KvJoinMeetingFrame::myMeetingsClicked, this, &KvMainWindow::myMeetingsClickedSlot);
+    connect(m_myMeetingsFrame, &KvMyMeetingsFrame::videoMeetingClicked, this, &KvMainWindow::videoMeetingClickedSlot);
+    connect(m_myMeetingsFrame, &KvMyMeetingsFrame::joinMeetingClicked, this, &KvMainWindow::joinMeetingClickedSlot);
+    connect(m_inviteFrame, &KvInviteFrame::signal_returnClicked, this, &KvMainWindow::inviteDlgCloseSlot);
+    connect(m_inviteFrame, &KvInviteFrame::cancelPushButton_clicked, this, &KvMainWindow::inviteDlgCloseSlot);
+    connect(m_inviteFrame, &KvInviteFrame::signal_okPushButton_clicked, this, &KvMainWindow::inviteDlgCloseSlot);
+    connect(m_inviteFrame, &KvInviteFrame::signal_okPushButton_clicked, m_videoMeetingFrame,
+            &KvVideoMeetingFrame::updateMeetingUserListSlot);
+    connect(m_personalCenterFrame, &KvPersonalCenterFrame::exitPage, this, &KvMainWindow::slotExitPersonalCenter);
+    connect(m_personalCenterFrame, &KvPersonalCenterFrame::enterPage, this, &KvMainWindow::slotEnterPersonalCenter);
+    connect(m_helpCenterFrame, &KvHelpCenterFrame::exitPage, this, &KvMainWindow::slotExitHelpCenter);
+    connect(m_helpCenterFrame, &KvHelpCenterFrame::enterPage, this, &KvMainWindow::slotEnterHelpCenter);
+
+    for (QWidget *page : std::initializer_list<QWidget *>{m_mainFrame, m_loginFrame, m_videoMeetingFrame,
+                                                          m_joinMeetingFrame, m_myMeetingsFrame, m_inviteFrame,
+                                                          m_personalCenterFrame, m_helpCenterFrame})
+        m_pageStack->addWidget(page);
+    m_inviteDlg = new KvInviteDlg;
+    m_pageStack->setCurrentIndex(KvNavigationState::HomePage);
+}
+
+void KvMainWindow::buildPersonalButton()
+{
+    m_personalButton = new KvPersonalToolButtoncustom(titleBar());
+    const struct {
+        const char *text;
+        void (KvMainWindow::*slot)();
+    } actions[] = {
+        {QT_TR_NOOP("PersonalInfo"), &KvMainWindow::slotPersonalInfo},
+        {QT_TR_NOOP("HelpCenter"), &KvMainWindow::slotHelpCenter},
+        {QT_TR_NOOP("LogOut"), &KvMainWindow::slotExitLogin},
+        {QT_TR_NOOP("Login"), &KvMainWindow::slotLogin},
+    };
+    for (const auto &entry : actions) {
+        auto *action = new QAction(tr(entry.text), m_personalButton);
+        connect(action, &QAction::triggered, this, entry.slot);
+        m_personalButton->addAction(action);
+    }
+    m_personalButton->setText(tr("Not Log In"));
+    m_personalButton->setIconPath(QString::fromLatin1(KvSessionController::kNoUserIcon));
+    connect(m_personalButton, &QToolButton::clicked, this, &KvMainWindow::slotPersonalButtonClick);
+    addTitleBarWidget(m_personalButton);
+}
+
+void KvMainWindow::layOutForScreen()
+{
+    const double scale = screenScale();
+    if (scale <= 1.0) {
+        navigation().startMaximized = false;
+        const QSize size = scaledSize(kNormalWidth, kNormalHeight);
+        setFixedSize(size);
+        m_pageStack->setGeometry(QRect(QPoint(0, 0), size));
+        connect(m_pageStack, &QStackedWidget::currentChanged, this, &KvMainWindow::resetTitleGeometry);
+        resetTitleGeometry(m_pageStack->currentIndex());
+        return;
+    }
+    // Maximized on a large screen: the title bar neither drags nor restores the window.
+    titleBar()->installEventFilter(this);
+    auto *grid = new QGridLayout(contentsWidget());
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
+    grid->addWidget(m_pageStack, 1, 1);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
+    grid->setRowStretch(0, 40);
+    grid->setRowStretch(1, 900);
+    grid->setRowStretch(2, 40);
+    grid->setColumnStretch(0, 260);
+    grid->setColumnStretch(1, 1400);
+    grid->setColumnStretch(2, 260);
+}
+
+bool KvMainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == titleBar()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+            return true;
+        default:
+            break;
+        }
+    }
+    return KvDialogBase::eventFilter(watched, event);
+}
+
+void KvMainWindow::resetTitleGeometry(int index)
+{
+    Q_UNUSED(index)
+    QWidget *page = m_pageStack->currentWidget();
+    if (!page)
+        return;
+    KvTitleBar *bar = titleBar();
+    // The bar travels with the visible page; dragging it moves the whole window.
+    bar->setParent(page, Qt::SubWindow);
+    bar->show();
+    bar->raise();
+    bar->setMoveTarget(this);
+    bar->setDoubleClickDisabled(true);
+    bar->setGeometry(0, 0, scaled(kNormalWidth), bar->height());
+    KV_TRACE(kLogSource, "KvMainWindow::resetTitleGeometry") << "titleBar" << bar->parentWidget() << this;
+}
+
+void KvMainWindow::updateUI()
+{
+}
+
+void KvMainWindow::openWorkingPage(int page)
+{
+    if (navigation().currentPage == KvNavigationState::HomePage)
+        setDefaultBackground();
+    const int shown = KvSession::instance().signedIn ? page : int(KvNavigationState::SignInPage);
+    navigation().currentPage = shown;
+    showPage(shown);
+}
+
+void KvMainWindow::videoMeetingClickedSlot()
+{
+    openWorkingPage(KvNavigationState::StartMeetingPage);
+}
+
+void KvMainWindow::joinMeetingClickedSlot()
+{
+    openWorkingPage(KvNavigationState::JoinMeetingPage);
+}
+
+void KvMainWindow::myMeetingsClickedSlot()
+{
+    if (navigation().currentPage == KvNavigationState::HomePage)
+        setDefaultBackground();
+    if (!KvSession::instance().signedIn) {
+        navigation().currentPage = KvNavigationState::SignInPage;
+        showPage(KvNavigationState::SignInPage);
+        return;
+    }
+    KvQueryMyMeetingListNetwork::instance()->send(KvNetwork::Post, 1, 1000);
+    navigation().currentPage = KvNavigationState::MyMeetingsPage;
+    showPage(KvNavigationState::MyMeetingsPage);
+    if (!webPageConnected())
+        showBusy(tr("Loading..."));
+}
+
+void KvMainWindow::inviteDlgShowSlot()
+{
+    navigation().currentPage = KvNavigationState::AttendeePickerPage;
+    showPage(KvNavigationState::AttendeePickerPage);
+}
+
+void KvMainWindow::inviteDlgCloseSlot()
+{
+    navigation().currentPage = KvNavigationState::StartMeetingPage;
+    showPage(KvNavigationState::StartMeetingPage);
+}
+
+void KvMainWindow::slotLogin()
+{
+    if (KvSession::instance().signedIn)
+        return;
+    navigation().currentPage = KvNavigationState::SignInPage;
+    showPage(KvNavigationState::SignInPage);
+}
+
+void KvMainWindow::showMainFrame()
+{
+    showPage(KvNavigationState::HomePage);
+}
+
+void KvMainWindow::slotPersonalInfo()
+{
+    showPage(KvNavigationState::PersonalCenterPage);
+    m_personalCenterFrame->setFocus();
+}
+
+void KvMainWindow::slotHelpCenter()
+{
+    showPage(KvNavigationState::HelpCenterPage);
+}
+
+void KvMainWindow::slotExitPersonalCenter()
+{
+    showPage(navigation().currentPage);
+}
+
+void KvMainWindow::slotEnterPersonalCenter()
+{
+}
+
+void KvMainWindow::slotExitHelpCenter()
+{
+    showPage(navigation().currentPage);
+}
+
+void KvMainWindow::slotEnterHelpCenter()
+{
+}
+
+void KvMainWindow::slotWebNeedHideWindow()
+{
+    hide();
+}
+
+void KvMainWindow::showWindow()
+{
+    if (navigation().startMaximized)
+        showMaximized();
+    else
+        showNormal();
+}
+
+void KvMainWindow::slotPersonalButtonClick()
+{
+    KvPopupDialog popup(this);
+    auto *form = new KvPersonalItemForm;
+    if (KvSession::instance().signedIn)
+        form->addItem(QString::fromLatin1(kPersonalInfoItem), tr("PersonalInfo"));
+    form->addItem(QString::fromLatin1(kHelpCenterItem), tr("HelpCenter"));
+    if (KvSession::instance().signedIn)
+        form->addItem(QString::fromLatin1(kLogOutItem), tr("LogOut"));
+    QString chosen;
+    connect(form, &KvPersonalItemForm::itemClicked, &popup, [&popup, &chosen](const QString &id) {
+        chosen = id;
+        popup.accept();
+    });
+    popup.setContentWidget(form);
+    popup.showNextTo(this, m_personalButton);
+    popup.exec();
+    // Acted on once the popup is gone, so a sign-out's busy overlay is not covered by it.
+    if (chosen == QLatin1String(kPersonalInfoItem))
+        slotPersonalInfo();
+    else if (chosen == QLatin1String(kHelpCenterItem))
+        slotHelpCenter();
+    else if (chosen == QLatin1String(kLogOutItem))
+        slotExitLogin();
+}
+
+void KvMainWindow::slotTrayExit()
+{
+    m_session->requestExit();
+}
+
+void KvMainWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("Close application"), tr("Do you want to close the application ?"),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        m_session->confirmClose();
+}
+
+void KvMainWindow::hideEvent(QHideEvent *event)
+{
+    hideBusy();
+    KvDialogBase::hideEvent(event);
+}
+
+// ---- forwarded to the controllers ----
+
+void KvMainWindow::loginSuccessedSlot()
+{
+    m_session->loginSuccessedSlot();
+}
+
+void KvMainWindow::slotLogoutKiravoSuccess(QString strSuccessResponse)
+{
+    m_session->slotLogoutKiravoSuccess(strSuccessResponse);
+}
+
+void KvMainWindow::slotLogoutKiravoFailed(QString strFailedResponse)
+{
+    m_session->slotLogoutKiravoFailed(strFailedResponse);
+}
+
+void KvMainWindow::slotNotifyKiravoSuccess(QString strSuccessResponse)
+{
+    m_session->slotNotifyKiravoSuccess(strSuccessResponse);
+}
+
+void KvMainWindow::slotNotifyKiravoFailed(QString strFailedResponse)
+{
+    m_session->slotNotifyKiravoFailed(strFailedResponse);
+}
+
+void KvMainWindow::slotUpdateMeetingTimeSuccess(QString strSuccessResponse)
+{
+    m_conference->slotUpdateMeetingTimeSuccess(strSuccessResponse);
+}
+
+void KvMainWindow::slotUpdateMeetingTimeFailed(QString strFailedResponse)
+{
+    m_conference->slotUpdateMeetingTimeFailed(strFailedResponse);
+}
+
+void KvMainWindow::slotCheckAccessTokenSuccess(QString strSuccessResponse)
+{
+    m_session->slotCheckAccessTokenSuccess(strSuccessResponse);
+}
+
+void KvMainWindow::slotCheckAccessTokenFailed(QString strFailedResponse)
+{
+    m_session->slotCheckAccessTokenFailed(strFailedResponse);
+}
+
+void KvMainWindow::slotGetServicePlanSuccess(QString strSuccessResponse)
+{
+    m_session->slotGetServicePlanSuccess(strSuccessResponse);
+}
+
+void KvMainWindow::slotGetServicePlanFailed(QString strFailedResponse)
+{
+    m_session->slotGetServicePlanFailed(strFailedResponse);
+}
+
+void KvMainWindow::slotLogoutKiravo()
+{
+    m_session->slotLogoutKiravo();
+}
+
+void KvMainWindow::slotUpdateMeetingTime()
+{
+    m_conference->slotUpdateMeetingTime();
+}
+
+void KvMainWindow::slotExitLogin()
+{
+    m_session->slotExitLogin();
+}
+
+void KvMainWindow::sdkPostNotifyMessageSlot(int eMsg, uint wParam, KvMessageParam lParam)
+{
+    m_conference->sdkPostNotifyMessageSlot(eMsg, wParam, lParam);
+}
+
+void KvMainWindow::sdkCallbackMessageSlot(int eMsg, uint wParam, KvMessageParam lParam)
+{
+    m_conference->sdkCallbackMessageSlot(eMsg, wParam, lParam);
+}
+
+// ---- what the controllers show ----
+
+void KvMainWindow::showPage(int index)
+{
+    m_pageStack->setCurrentIndex(index);
+}
+
+void KvMainWindow::showToast(const QString &text)
+{
+    KvToast::showTip(text);
+}
+
+void KvMainWindow::showBusy(const QString &text)
+{
+    KvProgressIndicatorHUD::instance(this)->showHUD(text);
+}
+
+void KvMainWindow::hideBusy()
+{
+    KvProgressIndicatorHUD::instance(this)->hideHUD();
+}
+
+void KvMainWindow::minimizeWindow()
+{
+    showMinimized();
+}
+
+void KvMainWindow::setDefaultBackground()
+{
+    setBackgroundImage(QString::fromLatin1(kBackground));
+}
+
+void KvMainWindow::setPersonalButtonText(const QString &text)
+{
+    m_personalButton->setText(text);
+}
+
+void KvMainWindow::setPersonalButtonIcon(const QString &path)
+{
+    m_personalButton->setIconPath(path);
+}
+
+void KvMainWindow::resetCentrePages()
+{
+    m_personalCenterFrame->resetPages();
+    m_helpCenterFrame->resetPages();
+}
+
+void KvMainWindow::clearAttendeeSelection()
+{
+    m_videoMeetingFrame->updateMeetingUserListSlot();
+}
+
+void KvMainWindow::exitProcess(int status)
+{
+    if (m_exitHandler)
+        m_exitHandler(status);
+    else
+        QCoreApplication::exit(status);
+}

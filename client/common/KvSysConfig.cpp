@@ -110,10 +110,12 @@ bool KvSysConfig::readUserData(const QString &key, QVariant &value)
     return true;
 }
 
-bool KvSysConfig::writeUserData(const QString &key, const QString &value)
+bool KvSysConfig::writeUserData(const QString &key, const QString &value, const QStringList &dropKeys)
 {
     const QString path = userDataPath();
     QJsonObject object = parseObject(normalise(readFileBytes(path)));
+    for (const QString &dropped : dropKeys)
+        object.remove(dropped);
     object.insert(key, value);
 
     // A new machine has no configuration directory yet; without it the value would be lost.

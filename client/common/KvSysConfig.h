@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The two small JSON files of the client:
@@ -28,9 +29,10 @@ public:
     // False (value untouched) when kiravo.data is missing or empty; otherwise true with the entry for
     // key (an invalid variant when absent or when the file is not a JSON object).
     static bool readUserData(const QString &key, QVariant &value);
-    // Sets key to value in kiravo.data, keeping every other key. Creates the directory when missing and
-    // replaces the file atomically, so a failed write leaves the previous file as it was. False on failure.
-    static bool writeUserData(const QString &key, const QString &value);
+    // Sets key to value in kiravo.data, keeping every other key except dropKeys, which are removed in
+    // the same write. Creates the directory when missing and replaces the file atomically, so a failed
+    // write leaves the previous file as it was. False on failure.
+    static bool writeUserData(const QString &key, const QString &value, const QStringList &dropKeys = {});
 
     // The per-user configuration directory (also the log directory) and the user data file in it.
     static QString userDataDirectory();

@@ -1,0 +1,24 @@
+#include "KvJoinMeetingFrame.h"
+
+#include "KvSVGLabel.h"
+#include "KvScreen.h"
+
+#include <QGridLayout>
+
+KvJoinMeetingFrame::KvJoinMeetingFrame(QWidget *parent)
+    : KvFrameBase(parent)
+{
+    setObjectName(QStringLiteral("KvJoinMeetingFrame"));
+    // The logo leads back to the home page.
+    auto *logo = new KvSVGLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setSvg(QStringLiteral(":/images/logo.svg"));
+    logo->setFixedSize(scaledSize(214, 65));
+    connect(logo, &KvSVGLabel::sinnalLabelClicked, this, &KvJoinMeetingFrame::logoClicked);
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(logo, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(1, 1);
+}
+
+KvJoinMeetingFrame::~KvJoinMeetingFrame() = default;

@@ -1,0 +1,93 @@
+#include "KvMainFrame.h"
+
+#include "KvSVGLabel.h"
+#include "KvScreen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariant>
+
+namespace {
+// An SVG drawn into a pixmap of the button's size, so the picture scales with the screen.
+QIcon svgIcon(const QString &path, int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(path);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return QIcon(pixmap);
+}
+} // namespace
+
+KvMainFrame::KvMainFrame(QWidget *parent)
+    : KvFrameBase(parent)
+    , m_logo(new KvSVGLabel(this))
+{
+    setObjectName(QStringLiteral("KvMainFrame"));
+    resize(1400, 900);
+    m_logo->setObjectName(QStringLiteral("logo"));
+    m_logo->setSvg(QStringLiteral(":/images/logo.svg"));
+    m_videoMeeting = makeButton(QStringLiteral("videoMeetingButton"), QStringLiteral(":/images/video_meeting.svg"));
+    m_joinMeeting = makeButton(QStringLiteral("joinMeetingButton"), QStringLiteral(":/images/join_meeting.svg"));
+    m_myMeetings = makeButton(QStringLiteral("myMeetingsButton"), QStringLiteral(":/images/my_meeting.svg"));
+    connect(m_videoMeeting, &QPushButton::clicked, this, &KvMainFrame::videoMeetingClicked);
+    connect(m_joinMeeting, &QPushButton::clicked, this, &KvMainFrame::joinMeetingClicked);
+    connect(m_myMeetings, &QPushButton::clicked, this, &KvMainFrame::myMeetingsClicked);
+
+    auto *logoRow = new QGridLayout;
+    logoRow->addWidget(m_logo, 0, 1, Qt::AlignCenter);
+    logoRow->setColumnStretch(0, 737);
+    logoRow->setColumnStretch(1, 446);
+    logoRow->setColumnStretch(2, 737);
+
+    // Stretches 160, then 320 five times (button, gap, button, gap, button), then 160.
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(160);
+    buttonRow->addWidget(m_videoMeeting, 320);
+    buttonRow->addStretch(320);
+    buttonRow->addWidget(m_joinMeeting, 320);
+    buttonRow->addStretch(320);
+    buttonRow->addWidget(m_myMeetings, 320);
+    buttonRow->addStretch(160);
+
+    auto *page = new QVBoxLayout(this);
+    page->addStretch(1);
+    page->addLayout(logoRow);
+    page->addStretch(1);
+    page->addLayout(buttonRow);
+    page->addStretch(2);
+    resizeEvent(nullptr);
+}
+
+KvMainFrame::~KvMainFrame() = default;
+
+QPushButton *KvMainFrame::makeButton(const QString &objectName, const QString &image)
+{
+    auto *button = new QPushButton(this);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
+    button->setProperty("image", image);
+    return button;
+}
+
+void KvMainFrame::resizeEvent(QResizeEvent *event)
+{
+    m_logo->setFixedSize(scaledSize(kLogoWidth, kLogoHeight));
+    const int side = scaled(kButtonSize);
+    for (QPushButton *button : {m_videoMeeting, m_joinMeeting, m_myMeetings}) {
+        if (button->width() != side || button->icon().isNull()) {
+            button->setFixedSize(side, side);
+            button->setIconSize(QSize(side, side));
+            button->setIcon(svgIcon(button->property("image").toString(), side));
+        }
+    }
+    if (event)
+        KvFrameBase::resizeEvent(event);
+}

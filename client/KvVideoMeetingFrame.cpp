@@ -1,0 +1,29 @@
+#include "KvVideoMeetingFrame.h"
+
+#include "KvSVGLabel.h"
+#include "KvScreen.h"
+
+#include <QGridLayout>
+
+KvVideoMeetingFrame::KvVideoMeetingFrame(QWidget *parent)
+    : KvFrameBase(parent)
+{
+    setObjectName(QStringLiteral("KvVideoMeetingFrame"));
+    // The logo leads back to the home page.
+    auto *logo = new KvSVGLabel(this);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setSvg(QStringLiteral(":/images/logo.svg"));
+    logo->setFixedSize(scaledSize(214, 65));
+    connect(logo, &KvSVGLabel::sinnalLabelClicked, this, &KvVideoMeetingFrame::logoClicked);
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(logo, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->setRowStretch(1, 1);
+    layout->setColumnStretch(1, 1);
+}
+
+KvVideoMeetingFrame::~KvVideoMeetingFrame() = default;
+
+void KvVideoMeetingFrame::updateMeetingUserListSlot()
+{
+    update();
+}
