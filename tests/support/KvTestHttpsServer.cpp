@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -57,6 +58,7 @@ KvTestReply KvTestReply::json(const QByteArray &body, int status)
 struct KvTestHttpsServer::Private {
     std::unique_ptr<httplib::SSLServer> server;
     std::thread thread;
+    std::atomic<bool> listenDone{false};
     int port = -1;
 
     mutable QMutex mutex;
@@ -210,7 +212,10 @@ KvTestHttpsServer::KvTestHttpsServer(const KvTestCertificates &certs)
     if (d->port <= 0)
         return;
     // The socket listens from here on; connections made before the loop runs simply queue.
-    d->thread = std::thread([this] { d->server->listen_after_bind(); });
+    d->thread = std::thread([this] {
+        d->server->listen_after_bind();
+        d->listenDone = true;
+    });
 }
 
 KvTestHttpsServer::~KvTestHttpsServer()
@@ -300,8 +305,13 @@ void KvTestHttpsServer::stop()
         d->stopping = true;
         d->waitCondition.notify_all();
     }
-    if (d->server)
-        d->server->stop();
-    if (d->thread.joinable())
+    // A stop() that comes before the accept loop has started is ignored by the library: repeat it
+    // until the loop has ended.
+    if (d->thread.joinable()) {
+        while (!d->listenDone) {
+            d->server->stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         d->thread.join();
+    }
 }
