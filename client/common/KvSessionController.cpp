@@ -140,6 +140,7 @@ void KvSessionController::updatePersonalButton()
             m_view.setPersonalButtonIcon(cached);
     }
     m_view.setPersonalButtonText(displayName());
+    KV_TRACE(kLogSource, "KvMainWindow::updatePersonalButton") << "**personal button**" << displayName();
 }
 
 void KvSessionController::reportFailure(const QString &text, bool showOtherErrors)
