@@ -325,8 +325,11 @@ KvDevError KvDevStore::signIn(const QString& account, const QString& passwordMd5
 QString KvDevStore::issueToken(const QString& userId)
 {
     Lock lock(m_lock);
-    const QString token = QString::fromLatin1(QByteArray::number(QRandomGenerator::system()->generate64(), 16)
-                                              + QByteArray::number(QRandomGenerator::system()->generate64(), 16));
+    // 128 random bits as 32 hex digits; fixed width, since a leading zero must not shorten the token.
+    quint64 bits[2];
+    QRandomGenerator::system()->fillRange(bits);
+    const QString token = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(bits), sizeof(bits)).toHex());
     m_db.exec(QStringLiteral("INSERT INTO tokens VALUES(?,?,?)"), {token, userId, now() + m_tokenLifetime});
     return token;
 }
