@@ -4,6 +4,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <QtTest>
 
@@ -117,15 +118,11 @@ private slots:
             const auto pair = KvTestCertificates::makeRsaKeyPair(1024);
             BIO *in = BIO_new_mem_buf(pair.publicPem.constData(), pair.publicPem.size());
             EVP_PKEY *pub = PEM_read_bio_PUBKEY(in, nullptr, nullptr, nullptr);
-            BIO *out = BIO_new(BIO_s_mem());
-            PEM_write_bio_RSAPublicKey(out, EVP_PKEY_get0_RSA(pub));
-            char *data = nullptr;
-            const long len = BIO_get_mem_data(out, &data);
-            for (const QByteArray &line : QByteArray(data, int(len)).split('\n'))
-                if (!line.startsWith("-----"))
-                    pkcs1 += line;
+            unsigned char *der = nullptr;
+            const int len = i2d_PublicKey(pub, &der);
+            pkcs1 = QByteArray(reinterpret_cast<const char *>(der), len).toBase64();
+            OPENSSL_free(der);
             BIO_free(in);
-            BIO_free(out);
             EVP_PKEY_free(pub);
         }
         QTest::newRow("PKCS #1 body") << pkcs1;
