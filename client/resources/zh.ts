@@ -21,10 +21,108 @@
     </message>
 </context>
 <context>
+    <name>KvLoginFrame</name>
+    <message>
+        <source>The network request timed out. Please check the network connection.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please enter account</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please enter password</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Get Verification Code.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Verification code login.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Verification code login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Account login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The account cannot be empty.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The password cannot be empty.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The verification code cannot be empty.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Logging...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>second retransmission</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KvMainWindow</name>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>PersonalInfo</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>HelpCenter</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>LogOut</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Not Log In</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Close application</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Do you want to close the application ?</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
     <name>KvNetwork</name>
     <message>
         <source>--notSupportsSsl</source>
-        <translation type="unfinished" />
+        <translation>--不支持SSL</translation>
     </message>
 </context>
 <context>
@@ -32,6 +130,45 @@
     <message>
         <source>Frame</source>
         <translation>框架</translation>
+    </message>
+</context>
+<context>
+    <name>KvSessionController</name>
+    <message>
+        <source>The account is in use and cannot stop the service.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Closing...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Login is invalid. Please login again</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The network request timed out. Please check the network connection.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The network connection has been disconnected.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Sdk Disconnected</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Not Log In</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Your account has been signed in elsewhere.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Logouting...</source>
+        <translation type="unfinished" />
     </message>
 </context>
 <context>
