@@ -1,14 +1,20 @@
 #include "KvSessionCaches.h"
 
+#include "KvBackgroundCache.h"
+#include "KvLogoManagerment.h"
+
 namespace {
 class KvStandardCaches final : public KvSessionCaches
 {
 public:
-    void startDirectoryCache() override {}
-    void rearmDirectoryCache() override {}
-    QString userPicture(const QString &, const QString &, std::function<void(const QString &)>) override
+    void startDirectoryCache() override { KvBackgroundCache::instance()->requestCache(); }
+    void rearmDirectoryCache() override { KvBackgroundCache::instance()->setEnabled(true); }
+    QString userPicture(const QString &userId, const QString &iconUrl,
+                        std::function<void(const QString &)> ready, QObject *context) override
     {
-        return QString();
+        Q_UNUSED(userId)
+        KvLogoManagerment *pictures = KvLogoManagerment::instance();
+        return pictures->image(iconUrl, std::move(ready), context) ? pictures->localPath(iconUrl) : QString();
     }
 };
 } // namespace

@@ -135,7 +135,7 @@ void KvSessionController::updatePersonalButton()
     } else {
         const QString cached = m_caches.userPicture(user->id, user->icon, [this](const QString &path) {
             m_view.setPersonalButtonIcon(path);
-        });
+        }, this);
         if (!cached.isEmpty())
             m_view.setPersonalButtonIcon(cached);
     }

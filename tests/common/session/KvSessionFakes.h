@@ -67,7 +67,7 @@ struct KvFakeCaches final : KvSessionCaches {
     void startDirectoryCache() override { calls << QStringLiteral("start"); }
     void rearmDirectoryCache() override { calls << QStringLiteral("rearm"); }
     QString userPicture(const QString &userId, const QString &iconUrl,
-                        std::function<void(const QString &)> whenReady) override
+                        std::function<void(const QString &)> whenReady, QObject *) override
     {
         calls << QStringLiteral("picture:%1/%2").arg(userId, iconUrl);
         ready = std::move(whenReady);
