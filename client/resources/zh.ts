@@ -24,98 +24,98 @@
     <name>KvLoginFrame</name>
     <message>
         <source>The network request timed out. Please check the network connection.</source>
-        <translation type="unfinished" />
+        <translation>网络请求超时，请检查网络连接。</translation>
     </message>
     <message>
         <source>Please enter account</source>
-        <translation type="unfinished" />
+        <translation>请输入账号</translation>
     </message>
     <message>
         <source>Please enter password</source>
-        <translation type="unfinished" />
+        <translation>请输入密码</translation>
     </message>
     <message>
         <source>Get Verification Code.</source>
-        <translation type="unfinished" />
+        <translation>获取验证码</translation>
     </message>
     <message>
         <source>Please enter the verification code.</source>
-        <translation type="unfinished" />
+        <translation>请输入验证码</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>登录</translation>
     </message>
     <message>
         <source>Verification code login.</source>
-        <translation type="unfinished" />
+        <translation>验证码登录</translation>
     </message>
     <message>
         <source>Verification code login</source>
-        <translation type="unfinished" />
+        <translation>验证码登录</translation>
     </message>
     <message>
         <source>Account login</source>
-        <translation type="unfinished" />
+        <translation>账号登录</translation>
     </message>
     <message>
         <source>The account cannot be empty.</source>
-        <translation type="unfinished" />
+        <translation>账号不能为空。</translation>
     </message>
     <message>
         <source>The password cannot be empty.</source>
-        <translation type="unfinished" />
+        <translation>密码不能为空。</translation>
     </message>
     <message>
         <source>The verification code cannot be empty.</source>
-        <translation type="unfinished" />
+        <translation>验证码不能为空。</translation>
     </message>
     <message>
         <source>Logging...</source>
-        <translation type="unfinished" />
+        <translation>正在登录...</translation>
     </message>
     <message>
         <source>second retransmission</source>
-        <translation type="unfinished" />
+        <translation>秒后重新发送</translation>
     </message>
 </context>
 <context>
     <name>KvMainWindow</name>
     <message>
         <source>Exit</source>
-        <translation type="unfinished" />
+        <translation>退出</translation>
     </message>
     <message>
         <source>PersonalInfo</source>
-        <translation type="unfinished" />
+        <translation>个人信息</translation>
     </message>
     <message>
         <source>HelpCenter</source>
-        <translation type="unfinished" />
+        <translation>帮助中心</translation>
     </message>
     <message>
         <source>LogOut</source>
-        <translation type="unfinished" />
+        <translation>退出登录</translation>
     </message>
     <message>
         <source>Login</source>
-        <translation type="unfinished" />
+        <translation>登录</translation>
     </message>
     <message>
         <source>Not Log In</source>
-        <translation type="unfinished" />
+        <translation>未登录</translation>
     </message>
     <message>
         <source>Loading...</source>
-        <translation type="unfinished" />
+        <translation>加载中...</translation>
     </message>
     <message>
         <source>Close application</source>
-        <translation type="unfinished" />
+        <translation>关闭应用</translation>
     </message>
     <message>
         <source>Do you want to close the application ?</source>
-        <translation type="unfinished" />
+        <translation>确定要关闭应用吗？</translation>
     </message>
 </context>
 <context>
@@ -136,39 +136,39 @@
     <name>KvSessionController</name>
     <message>
         <source>The account is in use and cannot stop the service.</source>
-        <translation type="unfinished" />
+        <translation>账号正在使用中，无法停止服务。</translation>
     </message>
     <message>
         <source>Closing...</source>
-        <translation type="unfinished" />
+        <translation>正在关闭...</translation>
     </message>
     <message>
         <source>Login is invalid. Please login again</source>
-        <translation type="unfinished" />
+        <translation>登录已失效，请重新登录</translation>
     </message>
     <message>
         <source>The network request timed out. Please check the network connection.</source>
-        <translation type="unfinished" />
+        <translation>网络请求超时，请检查网络连接。</translation>
     </message>
     <message>
         <source>The network connection has been disconnected.</source>
-        <translation type="unfinished" />
+        <translation>网络连接已断开。</translation>
     </message>
     <message>
         <source>Sdk Disconnected</source>
-        <translation type="unfinished" />
+        <translation>会议引擎已断开</translation>
     </message>
     <message>
         <source>Not Log In</source>
-        <translation type="unfinished" />
+        <translation>未登录</translation>
     </message>
     <message>
         <source>Your account has been signed in elsewhere.</source>
-        <translation type="unfinished" />
+        <translation>您的账号已在其他地方登录。</translation>
     </message>
     <message>
         <source>Logouting...</source>
-        <translation type="unfinished" />
+        <translation>正在退出登录...</translation>
     </message>
 </context>
 <context>
