@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvDirectoryNetwork.h"
 
 // Fetches the company's departments with their members into KvDirectoryLists::departments.
-class KvGetDepartmentUsersNetwork final : public KvNetwork
+class KvGetDepartmentUsersNetwork final : public KvDirectoryNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvGetDepartmentUsersNetwork)
@@ -15,9 +15,7 @@ public:
     explicit KvGetDepartmentUsersNetwork(QObject *parent = nullptr);
     // The object shared by the whole client: its signals reach every slot ever connected to them.
     static KvGetDepartmentUsersNetwork *instance();
-    void send(RequestType type, int pageNo, int pageSize, const QString &dataType, const QString &name);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    void storeList(const QJsonArray &list) override;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvDirectoryNetwork.h"
 
 // Fetches the user's meeting groups with their members into KvDirectoryLists::meetingGroups.
-class KvGetMeetingGroupUserNetwork final : public KvNetwork
+class KvGetMeetingGroupUserNetwork final : public KvDirectoryNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvGetMeetingGroupUserNetwork)
@@ -15,9 +15,7 @@ public:
     explicit KvGetMeetingGroupUserNetwork(QObject *parent = nullptr);
     // The object shared by the whole client: its signals reach every slot ever connected to them.
     static KvGetMeetingGroupUserNetwork *instance();
-    void send(RequestType type, int pageNo, int pageSize, const QString &dataType, const QString &name);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    void storeList(const QJsonArray &list) override;
 };
