@@ -18,7 +18,7 @@
 #include <csignal>
 
 namespace {
-constexpr int kStepWaitMs = 60000;
+constexpr int kStepWaitMs = 20000;
 // Every process this test starts, and everything they start, carries this variable.
 const QByteArray kTagVariable = "KV_SIGNIN_ROAD_TAG";
 
@@ -203,10 +203,19 @@ void tst_SignInRoad::signInByPasswordThenClose()
 
     // Closing asks first; "Yes" signs the engine out, ends it and ends the client.
     click(kCloseButton);
+    // The box is the client's other visible window (its title is translated).
     QString box;
-    QTRY_VERIFY_WITH_TIMEOUT(!(box = run("xdotool", {"search", "--onlyvisible", "--name", "Close application"})).isEmpty(),
-                             kStepWaitMs);
-    run("xdotool", {"windowfocus", box.split('\n').first()});
+    const auto findBox = [&] {
+        const QStringList windows =
+            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(client.processId())}).split('\n');
+        for (const QString &candidate : windows) {
+            if (!candidate.isEmpty() && candidate != window)
+                box = candidate;
+        }
+        return !box.isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(findBox(), kStepWaitMs);
+    run("xdotool", {"windowfocus", box});
     run("xdotool", {"key", "alt+y"});
     QVERIFY(client.waitForFinished(kStepWaitMs));
     QCOMPARE(client.exitStatus(), QProcess::NormalExit);
