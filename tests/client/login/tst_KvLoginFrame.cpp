@@ -195,6 +195,7 @@ void tst_KvLoginFrame::checksBeforeSending()
     if (toast.isEmpty()) {
         QCOMPARE(KvProgressIndicatorHUD::instance()->label()->text(), QStringLiteral("Logging..."));
         QTRY_COMPARE(requestsTo(kLogin), 1);
+        QTRY_COMPARE(requestsTo(kSaveLog), 1);
         return;
     }
     QCOMPARE(takeToasts(), QStringList{toast});
@@ -227,8 +228,15 @@ void tst_KvLoginFrame::signIn()
     QVERIFY(KvProgressIndicatorHUD::instance()->isShown());
     QTRY_COMPARE(signedIn.count(), 1);
 
-    QCOMPARE(m_server->requests().at(0).path, kPublicKey);
-    const KvTestRequest login = m_server->requests().at(1);
+    // The key first, then the form (a log record of an earlier case may still arrive in between).
+    QList<KvTestRequest> signInRequests;
+    for (const KvTestRequest &request : m_server->requests()) {
+        if (request.path != kSaveLog)
+            signInRequests << request;
+    }
+    QCOMPARE(signInRequests.size(), 2);
+    QCOMPARE(signInRequests.at(0).path, kPublicKey);
+    const KvTestRequest login = signInRequests.at(1);
     QCOMPARE(login.path, kLogin);
     const QJsonObject form = decryptedForm(login);
     QTEST(form.keys(), "formKeys");

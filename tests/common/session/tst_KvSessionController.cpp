@@ -170,7 +170,10 @@ void tst_KvSessionController::tokenCheckAndInitialisationInEitherOrder()
 
     QTEST(m_engine->calls, "engineCalls");
     QVERIFY(KvSession::instance().sdkInitialised);
-    QCOMPARE(m_server->requests().first().header("userToken"), QByteArray("tok-1"));
+    for (const KvTestRequest &request : m_server->requests()) {
+        if (request.path == kTokenCheck)
+            QCOMPARE(request.header("userToken"), QByteArray("tok-1"));
+    }
     QCOMPARE(m_view->personalText, QStringLiteral("Alice Wang"));
     QCOMPARE(m_caches->calls.count(QStringLiteral("start")), 1);
     QTRY_COMPARE(requestsTo(*m_server, kSaveLog), 1);
