@@ -197,7 +197,6 @@ private slots:
         KvTestReply first = pictureReply("picture of u00");
         first.status = firstStatus;
         first.dropConnection = firstDropped;
-        first.delayMs = 50; // after the whole batch is asked for
         m_server->setReply(QStringLiteral("/storage/avatars/p00.png"), first);
 
         KvCacheFilesManagerment *cache = KvCacheFilesManagerment::instance();
