@@ -88,6 +88,16 @@ bool KvApplication::loadTranslation(QTranslator &translator)
     return false;
 }
 
+QString KvApplication::logUpgradeMarker() const
+{
+    QFile file(applicationDirPath() + QLatin1String(kUpgradeMarkerName));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString marker = QString::fromUtf8(file.read(4096)).trimmed();
+    qDebug() << "installed by an upgrade package:" << marker;
+    return marker;
+}
+
 bool KvApplication::loadStyleSheet()
 {
     QFile file(QString::fromLatin1(kStyleSheetPath));

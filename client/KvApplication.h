@@ -31,6 +31,8 @@ public:
     static constexpr const char *kResourceFileName = "/KIRAVO.rcc";
     static constexpr const char *kTranslationPath = ":/qrc/zh.qm";
     static constexpr const char *kStyleSheetPath = ":/qss/KIRAVO.qss";
+    // Left beside the programs by an upgrade package, so an upgraded installation can be told apart.
+    static constexpr const char *kUpgradeMarkerName = "/upgrade-marker.txt";
 
     KvApplication(int &argc, char **argv, const KvHandOverTimeouts &timeouts = KvHandOverTimeouts());
 
@@ -43,6 +45,8 @@ public:
     bool loadTranslation(QTranslator &translator);
     // Applies the application style sheet.
     bool loadStyleSheet();
+    // Logs the upgrade marker's text when an upgrade package installed this copy; returns it.
+    QString logUpgradeMarker() const;
 
 public slots:
     // A later instance has connected: log the word it sends.

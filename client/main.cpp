@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
 
     KvSysConfig::loadSystemConfig();
     KvSysConfig::loadUserToken();
+    app.logUpgradeMarker();
 
     app.registerResourceFile();
     QTranslator translator;

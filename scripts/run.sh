@@ -8,13 +8,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-# Said before the build, not after it.
+[ "${KV_SKIP_SETUP:-0}" = 1 ] || scripts/setup.sh
+
+# Without a display (a server, a container) the client runs on a virtual X server of its own.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display. Run the client under a virtual X server (scripts/setup.sh installs xvfb), for example:" >&2
-    echo "  xvfb-run -a -s '-screen 0 1920x1080x24' $0 $*" >&2
-    exit 1
+    echo "No display: running the client on a virtual X server (Xvfb, 1920x1080)."
+    echo "Take a screenshot with: import -display \$DISPLAY -window root shot.png (DISPLAY is printed below)."
+    export KV_SKIP_SETUP=1
+    exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
-scripts/setup.sh
 
 BUILD_DIR=${KV_BUILD_DIR:-build}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
@@ -82,6 +84,7 @@ cat > "$RUN/kiravo.cfg" <<CFG
 }
 CFG
 echo "Backend $BASE_URL (log: $LOG). Demo account: demo / demo1234 (see devserver/README.md)."
+echo "Client on display ${DISPLAY:-}${WAYLAND_DISPLAY:-}, running from $RUN."
 
 # Runs until the client, an upgrader it started, and a client restarted by that upgrader have all ended.
 programs_running() {

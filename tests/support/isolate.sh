@@ -15,7 +15,7 @@ export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/dat
 
 xpid=""
 if [ "${KV_XVFB:-0}" = 1 ]; then
-    Xvfb -screen 0 1920x1080x24 -nolisten tcp -displayfd 3 3>"$root/display" 2>"$root/xvfb.log" &
+    Xvfb -screen 0 1920x1080x24 -nolisten tcp -noreset -displayfd 3 3>"$root/display" 2>"$root/xvfb.log" &
     xpid=$!
     tries=0
     while [ ! -s "$root/display" ] && [ $tries -lt 200 ]; do

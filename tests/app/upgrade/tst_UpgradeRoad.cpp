@@ -222,8 +222,12 @@ void tst_UpgradeRoad::requiredUpgradeInstallsAndRestarts()
                              kStepWaitMs);
     run("import", {"-window", "root", QStringLiteral(KV_ARTIFACT_DIR "/upgrade-road-new-client.png")});
 
-    const QString log = m_root->path() + "/config/KIRAVO/upgrade_" + QDate::currentDate().toString("yyyyMMdd") + ".txt";
+    const QString day = QDate::currentDate().toString("yyyyMMdd");
+    const QString log = m_root->path() + "/config/KIRAVO/upgrade_" + day + ".txt";
     QVERIFY2(readFile(log).contains(kPackageName.toUtf8()), qPrintable(log));
+    // The new client tells in its own log which package installed it.
+    const QString clientLog = m_root->path() + "/config/KIRAVO/" + day + ".txt";
+    QTRY_VERIFY2_WITH_TIMEOUT(readFile(clientLog).contains(kMarker), qPrintable(clientLog), kStepWaitMs);
 }
 
 QTEST_GUILESS_MAIN(tst_UpgradeRoad)
