@@ -18,6 +18,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
+# Qt wants a private runtime folder; a plain root shell (or xvfb-run) has none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kiravo-runtime.XXXXXX")
+    export XDG_RUNTIME_DIR
+    OWN_RUNTIME_DIR=$XDG_RUNTIME_DIR
+fi
+
 BUILD_DIR=${KV_BUILD_DIR:-build}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 BIN="$BUILD_DIR/bin"
@@ -53,6 +60,7 @@ stop_server() {
         kill "$SERVER" 2>/dev/null || true
         wait "$SERVER" 2>/dev/null || true
     fi
+    [ -z "${OWN_RUNTIME_DIR:-}" ] || rm -rf "$OWN_RUNTIME_DIR"
 }
 trap stop_server EXIT
 trap 'exit 130' INT TERM

@@ -6,6 +6,9 @@
 #include <QLocalSocket>
 #include <QTest>
 #include <QTextCodec>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTranslator>
 
 namespace {
@@ -104,7 +107,19 @@ void tst_KvApplication::resourcesLoad()
 
     QVERIFY(app->styleSheet().contains(QStringLiteral("QWidget")));
     QCOMPARE(KvApplication::tr("Faild to load qss file."), QStringLiteral("加载样式表文件失败。"));
+
+    // The screens size their fonts for the screen scale; the application style sheet must not
+    // override those sizes (a size on a general rule shrank every designed font).
+    for (QWidget *widget : QList<QWidget *>{new QLineEdit, new QPushButton, new QLabel}) {
+        QFont font = widget->font();
+        font.setPixelSize(36);
+        widget->setFont(font);
+        widget->ensurePolished();
+        QVERIFY2(widget->font().pixelSize() == 36, widget->metaObject()->className());
+        delete widget;
+    }
     app->removeTranslator(&translator);
+    app->setStyleSheet(QString());
 }
 
 int main(int argc, char **argv)
