@@ -41,6 +41,8 @@ if [ ! -x "$BIN/KIRAVO" ] || [ ! -x "$BIN/kv-devserver" ]; then
 fi
 
 mkdir -p "$RUN"
+# A fresh install: the marker of an earlier demo upgrade no longer describes these programs.
+rm -f "$RUN/upgrade-marker.txt"
 for f in "${PROGRAMS[@]}"; do
     if [ -e "$BIN/$f" ]; then
         cp -f "$BIN/$f" "$RUN/$f"
