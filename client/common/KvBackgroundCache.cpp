@@ -8,12 +8,10 @@
 #include "KvLogHandler.h"
 #include "KvSession.h"
 
-#include <QCoreApplication>
 
 namespace {
 constexpr const char *kLogSource = "common\\KvBackgroundCache";
 
-KvBackgroundCache *s_instance = nullptr;
 
 bool isPersonalAccount()
 {
@@ -34,22 +32,13 @@ KvBackgroundCache::~KvBackgroundCache() = default;
 
 KvBackgroundCache *KvBackgroundCache::instance()
 {
-    static KvBackgroundCache *const created = [] {
-        s_instance = new KvBackgroundCache;
-        qAddPostRoutine([] {
-            delete s_instance;
-            s_instance = nullptr;
-        });
-        return s_instance;
-    }();
-    Q_UNUSED(created)
-    return s_instance;
+    return KvProcessWide<KvBackgroundCache>::instance();
 }
 
 void KvBackgroundCache::resetForTests()
 {
-    if (s_instance)
-        s_instance->reset();
+    if (KvBackgroundCache *made = KvProcessWide<KvBackgroundCache>::existing())
+        made->reset();
 }
 
 void KvBackgroundCache::reset()

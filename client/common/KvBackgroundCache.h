@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KvProcessWide.h"
+
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -20,6 +22,7 @@ class KvBackgroundCache final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvBackgroundCache)
+    friend class KvProcessWide<KvBackgroundCache>;
 
 public:
     static constexpr int kPageNo = 1;

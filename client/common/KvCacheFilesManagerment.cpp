@@ -3,7 +3,6 @@
 #include "KvDownLoadNetwork.h"
 #include "KvLogHandler.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +19,6 @@ constexpr const char *kLogSource = "common\\KvCacheFilesManagerment";
 constexpr const char *kImagesFolder = "/images/";
 constexpr const char *kUserPictureSuffix = ".png";
 
-KvCacheFilesManagerment *s_instance = nullptr;
 
 // Filing tasks run one at a time: two of them for the same picture (a list replaced while the
 // first still runs) would otherwise remove and rename the same files under each other.
@@ -96,22 +94,13 @@ KvCacheFilesManagerment::~KvCacheFilesManagerment()
 
 KvCacheFilesManagerment *KvCacheFilesManagerment::instance()
 {
-    static KvCacheFilesManagerment *const created = [] {
-        s_instance = new KvCacheFilesManagerment;
-        qAddPostRoutine([] {
-            delete s_instance;
-            s_instance = nullptr;
-        });
-        return s_instance;
-    }();
-    Q_UNUSED(created)
-    return s_instance;
+    return KvProcessWide<KvCacheFilesManagerment>::instance();
 }
 
 void KvCacheFilesManagerment::resetForTests()
 {
-    if (s_instance)
-        s_instance->reset();
+    if (KvCacheFilesManagerment *made = KvProcessWide<KvCacheFilesManagerment>::existing())
+        made->reset();
 }
 
 void KvCacheFilesManagerment::reset()

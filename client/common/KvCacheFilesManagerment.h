@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KvProcessWide.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -25,6 +27,7 @@ class KvCacheFilesManagerment final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvCacheFilesManagerment)
+    friend class KvProcessWide<KvCacheFilesManagerment>;
 
 public:
     static constexpr int kParallelDownloads = 6;

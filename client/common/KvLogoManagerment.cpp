@@ -4,12 +4,7 @@
 #include "KvDownLoadNetwork.h"
 #include "KvSettings.h"
 
-#include <QCoreApplication>
 #include <QFile>
-
-namespace {
-KvLogoManagerment *s_instance = nullptr;
-} // namespace
 
 KvLogoManagerment::KvLogoManagerment()
     : m_download(new KvDownLoadNetwork(this))
@@ -21,22 +16,13 @@ KvLogoManagerment::~KvLogoManagerment() = default;
 
 KvLogoManagerment *KvLogoManagerment::instance()
 {
-    static KvLogoManagerment *const created = [] {
-        s_instance = new KvLogoManagerment;
-        qAddPostRoutine([] {
-            delete s_instance;
-            s_instance = nullptr;
-        });
-        return s_instance;
-    }();
-    Q_UNUSED(created)
-    return s_instance;
+    return KvProcessWide<KvLogoManagerment>::instance();
 }
 
 void KvLogoManagerment::resetForTests()
 {
-    if (s_instance)
-        s_instance->reset();
+    if (KvLogoManagerment *made = KvProcessWide<KvLogoManagerment>::existing())
+        made->reset();
 }
 
 void KvLogoManagerment::reset()

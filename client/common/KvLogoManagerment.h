@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KvProcessWide.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -22,6 +24,7 @@ class KvLogoManagerment final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvLogoManagerment)
+    friend class KvProcessWide<KvLogoManagerment>;
 
 public:
     using Callback = std::function<void(const QString &localPath)>;
