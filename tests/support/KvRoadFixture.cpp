@@ -1,0 +1,146 @@
+#include "KvRoadFixture.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTest>
+#include <QUuid>
+
+#include <csignal>
+
+namespace {
+constexpr int kGraceMs = 5000;
+constexpr int kServerStopMs = 10000;
+} // namespace
+
+KvRoadFixture::KvRoadFixture(const QByteArray &tagVariable)
+    : m_tagVariable(tagVariable)
+    , m_tag(QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+{
+}
+
+KvRoadFixture::~KvRoadFixture()
+{
+    stopAll();
+}
+
+bool KvRoadFixture::startBackend(const QStringList &extraArguments, int waitMs)
+{
+    m_server = std::make_unique<QProcess>();
+    m_server->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_server->start(QStringLiteral(KV_BIN_DIR "/kv-devserver"),
+                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                                backendDataDir(), QStringLiteral("--quiet")}
+                        + extraArguments);
+    if (!m_server->waitForStarted())
+        return false;
+    const QString info = backendDataDir() + QStringLiteral("/server.json");
+    const QDeadlineTimer deadline(waitMs);
+    while (QFileInfo(info).size() == 0 && !deadline.hasExpired() && m_server->state() == QProcess::Running)
+        QTest::qWait(20);
+    m_serverInfo = QJsonDocument::fromJson(readFile(info)).object();
+    return !m_serverInfo.value(QStringLiteral("baseUrl")).toString().isEmpty();
+}
+
+bool KvRoadFixture::writeClientConfig(const QString &dir) const
+{
+    const QJsonObject config{{QStringLiteral("serverAddr"), m_serverInfo.value(QStringLiteral("baseUrl"))},
+                             {QStringLiteral("downloadAddr"), m_serverInfo.value(QStringLiteral("downloadUrl"))},
+                             {QStringLiteral("caFile"), m_serverInfo.value(QStringLiteral("caFile"))}};
+    return writeFile(dir + QStringLiteral("/kiravo.cfg"), QJsonDocument(config).toJson());
+}
+
+QJsonArray KvRoadFixture::backendRequests(const QString &path, int waitMs) const
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_serverInfo.value(QStringLiteral("baseUrl")).toString()
+                                 + QStringLiteral("/admin/requests?path=") + path));
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(m_serverInfo.value(QStringLiteral("caFile")).toString());
+    request.setSslConfiguration(ssl);
+    request.setTransferTimeout(waitMs);
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    delete reply;
+    return QJsonDocument::fromJson(body).object().value(QStringLiteral("requests")).toArray();
+}
+
+QProcessEnvironment KvRoadFixture::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(m_tagVariable), QString::fromLatin1(m_tag));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    return env;
+}
+
+QByteArray KvRoadFixture::dayLog(const QString &prefix) const
+{
+    return readFile(configHome() + QStringLiteral("/KIRAVO/") + prefix
+                    + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
+}
+
+QList<qint64> KvRoadFixture::taggedProcesses() const
+{
+    QList<qint64> found;
+    const QByteArray wanted = m_tagVariable + '=' + m_tag;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || pid == QCoreApplication::applicationPid())
+            continue;
+        if (readFile(QStringLiteral("/proc/") + entry + QStringLiteral("/environ")).split('\0').contains(wanted))
+            found << pid;
+    }
+    return found;
+}
+
+void KvRoadFixture::stopAll()
+{
+    for (int round = 0; round < 2; ++round) {
+        const QList<qint64> left = taggedProcesses();
+        for (qint64 pid : left)
+            ::kill(pid_t(pid), round == 0 ? SIGTERM : SIGKILL);
+        if (left.isEmpty())
+            break;
+        const QDeadlineTimer deadline(kGraceMs);
+        while (!taggedProcesses().isEmpty() && !deadline.hasExpired())
+            QTest::qWait(50);
+    }
+    if (m_server) {
+        m_server->terminate();
+        if (!m_server->waitForFinished(kServerStopMs))
+            m_server->kill();
+        m_server.reset();
+    }
+}
+
+QByteArray KvRoadFixture::readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool KvRoadFixture::writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+QString KvRoadFixture::runTool(const QString &program, const QStringList &arguments, int waitMs)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(waitMs);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
