@@ -18,6 +18,8 @@ KvNetwork::KvNetwork(QObject *parent)
     connect(m_manager, &QNetworkAccessManager::finished, this, &KvNetwork::finishedSlot);
 }
 
+KvNetwork::~KvNetwork() = default;
+
 QString KvNetwork::downloadDirectory() const
 {
     const QString base = m_installDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : m_installDirectory;
@@ -49,7 +51,9 @@ void KvNetwork::download(const QString &url)
     m_packageFileName = target.fileName(QUrl::FullyDecoded);
     request.setUrl(target);
 
+    startPackage();
     QNetworkReply *reply = m_manager->get(request);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { storeArrived(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, &KvNetwork::downloadProgress);
     connect(reply, &QNetworkReply::errorOccurred, this, &KvNetwork::slotReplyError);
 }
@@ -59,6 +63,7 @@ void KvNetwork::slotReplyError(QNetworkReply::NetworkError code)
     qDebug() << "replay error" << code;
     if (code == QNetworkReply::NoError)
         return;
+    discardPackage();
     if (auto *reply = qobject_cast<QNetworkReply *>(sender())) {
         handleError(QStringLiteral("网络异常") + QLatin1Char(' ') + reply->errorString());
         reply->deleteLater();
@@ -69,42 +74,67 @@ void KvNetwork::slotReplyError(QNetworkReply::NetworkError code)
 void KvNetwork::finishedSlot(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError) {
+        discardPackage();
         return; // reported by slotReplyError
-    const QByteArray body = reply->readAll();
+    }
+    storeArrived(reply);
     // The announced length counts the bytes on the wire; it is only comparable when Qt did not
     // decompress them.
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     const bool plain = encoding.isEmpty() || encoding == "identity";
-    if (plain && announced.isValid() && announced.toLongLong() != body.size()) {
-        handleError(QStringLiteral("short download: %1 of %2 bytes").arg(body.size()).arg(announced.toLongLong()));
+    if (plain && announced.isValid() && announced.toLongLong() != m_received) {
+        discardPackage();
+        handleError(QStringLiteral("short download: %1 of %2 bytes").arg(m_received).arg(announced.toLongLong()));
         emit requstFailedSig(QLatin1String(kNetworkError));
         return;
     }
-    if (body.isEmpty()) {
+    if (m_received == 0) {
+        discardPackage();
         handleError(QStringLiteral("empty download"));
         emit requstFailedSig(QLatin1String(kEmptyDownload));
         return;
     }
-    parseResponse(QStringLiteral("downloaded %1 bytes").arg(body.size()));
-    if (!storePackage(body))
+    parseResponse(QStringLiteral("downloaded %1 bytes").arg(m_received));
+    if (m_storeFailed || !m_package || !m_package->commit()) {
+        discardPackage();
         handleError(QStringLiteral("package could not be stored: ") + packagePath());
+    }
+    m_package.reset();
     emit handleFinished();
 }
 
-bool KvNetwork::storePackage(const QByteArray &body)
+void KvNetwork::startPackage()
 {
+    m_received = 0;
+    m_storeFailed = false;
     // The directory holds this package alone: whatever an earlier run left there would otherwise be
     // unpacked and installed along with it.
     QDir(downloadDirectory()).removeRecursively();
     QDir().mkpath(downloadDirectory());
-    QSaveFile file(packagePath());
-    if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
-        return true;
+    m_package = std::make_unique<QSaveFile>(packagePath());
+    if (!m_package->open(QIODevice::WriteOnly))
+        m_storeFailed = true;
+}
+
+void KvNetwork::storeArrived(QNetworkReply *reply)
+{
+    const QByteArray chunk = reply->readAll();
+    m_received += chunk.size();
+    if (m_storeFailed || chunk.isEmpty())
+        return;
+    if (m_package->write(chunk) != chunk.size())
+        m_storeFailed = true;
+}
+
+void KvNetwork::discardPackage()
+{
+    if (m_package)
+        m_package->cancelWriting();
+    m_package.reset();
     // Nothing half-written stays behind: the caller then finds no package and says so.
     QFile::remove(packagePath());
-    return false;
 }
 
 void KvNetwork::parseResponse(const QString &text)

@@ -4,14 +4,18 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QNetworkAccessManager;
+class QSaveFile;
 
 // The upgrader's one request: downloads the upgrade package into "<install>/download/<file name>".
 //
 // The package is code that will run, so its server must prove who it is: certificates are verified
 // against the system's authorities plus the client's extra authority file (setCaFile). A download
 // that ends short of its announced length, or that stalls longer than the transfer time-out, fails
-// instead of leaving a truncated package behind.
+// instead of leaving a truncated package behind. The bytes go to disk as they arrive, so a large
+// package never sits in memory; the file appears under its name only once it is complete.
 class KvNetwork : public QObject
 {
     Q_OBJECT
@@ -25,6 +29,7 @@ public:
     static constexpr int kDefaultTransferTimeoutMs = 30000;
 
     explicit KvNetwork(QObject *parent = nullptr);
+    ~KvNetwork() override;
 
     // Directory that receives "/download"; the program's own directory unless set.
     void setInstallDirectory(const QString &directory) { m_installDirectory = directory; }
@@ -56,10 +61,17 @@ protected:
     virtual void handleError(const QString &text);
 
 private:
-    // Writes the package; false when it could not be stored whole.
-    bool storePackage(const QByteArray &body);
+    // Empties the download directory and opens the package file for the arriving bytes.
+    void startPackage();
+    // Appends what the reply has received so far.
+    void storeArrived(QNetworkReply *reply);
+    // Drops a package that is not whole, leaving no file behind.
+    void discardPackage();
 
     QNetworkAccessManager *m_manager;
+    std::unique_ptr<QSaveFile> m_package;
+    qint64 m_received = 0;
+    bool m_storeFailed = false;
     QString m_packageFileName;
     QString m_installDirectory;
     QString m_caFile;

@@ -75,6 +75,7 @@ private slots:
     void failureShowsOneWarning_data();
     void failureShowsOneWarning();
     void clientThatCannotStart();
+    void packageThatCannotBeStored();
     void arguments_data();
     void arguments();
 
@@ -286,6 +287,19 @@ void tst_KvUpgradeVersionDialog::clientThatCannotStart()
 
     QCOMPARE(m_boxTexts, QStringList{"启动程序失败：" + QDir::toNativeSeparators(installDir() + "/KIRAVO")});
     QCOMPARE(readFile(installDir() + "/KIRAVO"), QByteArray("new client"));
+}
+
+void tst_KvUpgradeVersionDialog::packageThatCannotBeStored()
+{
+    // A file where the download folder belongs: the package has nowhere to go.
+    writeFile(installDir() + "/download", "in the way");
+    m_server->setReply("/p/KIRAVO.zip", package(zipBytes({KvTestZip::file("KIRAVO", "new client")})));
+
+    QCOMPARE(run({m_server->url("/p/KIRAVO.zip")}), 0);
+
+    QCOMPARE(m_boxTexts, QStringList{"更新文件丢失，请重启KIRAVO软件更新"});
+    QCOMPARE(m_started, QStringList());
+    QCOMPARE(readFile(installDir() + "/KIRAVO"), QByteArray("old client"));
 }
 
 void tst_KvUpgradeVersionDialog::arguments_data()
