@@ -93,7 +93,8 @@ void KvProgressIndicator::paintEvent(QPaintEvent *)
         color.setAlphaF(1.0 - qreal(i) / kCapsules);
         painter.setBrush(color);
         painter.save();
-        painter.translate(rect().center());
+        // The true centre: QRect::center() lies half a pixel up and left and would clip the capsules.
+        painter.translate(width() / 2.0, height() / 2.0);
         painter.rotate(m_angle - i * kStepDegrees);
         painter.drawRoundedRect(QRectF(-g.capsuleWidth * 0.5, -g.outerRadius, g.capsuleWidth, g.capsuleHeight),
                                 g.cornerRadius, g.cornerRadius);

@@ -29,9 +29,10 @@ int paintedPixels(const QImage &image)
 // Width, in whole pixels of coverage, of the upright capsule on one row near the widget's top.
 int topCapsuleWidth(const QImage &image, int row)
 {
-    const int centre = (image.width() - 1) / 2;
+    // Six columns around the middle: wide enough for the capsule, clear of its tilted neighbours.
+    const int centre = image.width() / 2;
     int alphaSum = 0;
-    for (int x = centre - 4; x <= centre + 4; ++x)
+    for (int x = centre - 3; x <= centre + 2; ++x)
         alphaSum += qAlpha(image.pixel(x, row));
     return qRound(alphaSum / 255.0);
 }
@@ -49,6 +50,8 @@ private slots:
     void spinnerDefaultsAndProperties();
     void spinnerPaintsOnlyWhenRunningOrAsked();
     void spinnerCapsulesAreWiderUpTo32Pixels();
+    void spinnerDrawnAroundTheCentre_data();
+    void spinnerDrawnAroundTheCentre();
     void spinnerTiming();
 
     // The overlay is one object for the whole process; these run in order.
@@ -144,6 +147,38 @@ void tst_KvBusyIndicators::spinnerCapsulesAreWiderUpTo32Pixels()
     // Row 5 crosses the upright capsule of both, away from its rounded ends.
     QCOMPARE(topCapsuleWidth(renderOf(small), 5), 3);
     QCOMPARE(topCapsuleWidth(renderOf(large), 5), 2);
+}
+
+void tst_KvBusyIndicators::spinnerDrawnAroundTheCentre_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::newRow("HUD spinner") << 120;
+    QTest::newRow("small") << 40;
+    QTest::newRow("odd") << 33;
+}
+
+// The capsules pointing left, right, up and down reach equally far from the middle, so the painted
+// area is centred in the widget and nothing is clipped at its top or left edge.
+void tst_KvBusyIndicators::spinnerDrawnAroundTheCentre()
+{
+    QFETCH(int, side);
+    KvProgressIndicator spinner;
+    spinner.setDisplayedWhenStopped(true);
+    spinner.resize(side, side);
+    const QImage image = renderOf(spinner);
+    int left = side, right = -1, top = side, bottom = -1;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            top = qMin(top, y);
+            bottom = qMax(bottom, y);
+        }
+    }
+    QCOMPARE(left + right, side - 1);
+    QCOMPARE(top + bottom, side - 1);
 }
 
 void tst_KvBusyIndicators::spinnerTiming()
