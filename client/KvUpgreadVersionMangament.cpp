@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTextCodec>
 
 namespace {
 constexpr const char *kLogSource = "KvUpgreadVersionMangament";
@@ -107,7 +108,14 @@ void KvUpgreadVersionMangament::slotDownLoadProgress(qlonglong size, qlonglong t
 void KvUpgreadVersionMangament::startUpgrader(const QString &downloadUrl)
 {
     const QString program = upgraderPath();
-    if (!QProcess::startDetached(program, QStringList{downloadUrl})) {
+    // The client runs with GB18030 as its local encoding, and on Linux QProcess encodes the
+    // command line with it; the upgrader reads its arguments as UTF-8, so a URL with non-ASCII
+    // characters would reach it mangled. The file system's own encoding is UTF-8 as well.
+    QTextCodec *const localCodec = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const bool started = QProcess::startDetached(program, QStringList{downloadUrl});
+    QTextCodec::setCodecForLocale(localCodec);
+    if (!started) {
         KV_TRACE(kLogSource, "KvUpgreadVersionMangament::startUpgrader") << "cannot start" << program;
         QMessageBox::warning(nullptr, tr("Warning"), tr("Failed to start the upgrade program."), QMessageBox::Ok);
     }

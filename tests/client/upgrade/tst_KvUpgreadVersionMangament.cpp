@@ -9,6 +9,7 @@
 #include "KvUpgreadVersionMangament.h"
 
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -80,6 +81,7 @@ void tst_KvUpgreadVersionMangament::cleanup()
     m_server.reset();
     KvUpgreadVersionMangament::setUpgraderPath(QString());
     KvNetwork::setTransferTimeout(0);
+    QTextCodec::setCodecForLocale(nullptr);
 }
 
 void tst_KvUpgreadVersionMangament::answers_data()
@@ -118,6 +120,11 @@ void tst_KvUpgreadVersionMangament::answers_data()
                                       << QStringList{kRequiredText, kCanceledText} << true << "";
     QTest::newRow("required, upgrade") << KvTestReply::json(required) << upgrade << true
                                        << QStringList{kRequiredText} << true << url;
+    // The running client has GB18030 as its local encoding; the upgrader still gets the URL as sent.
+    const QString wideUrl = QStringLiteral("https://127.0.0.1:1/pkg/会议客户端 1.0.2.zip");
+    QTest::newRow("required, upgrade, non-ASCII URL")
+        << KvTestReply::json(R"({"resultCode":200,"status":1,"url":")" + wideUrl.toUtf8() + R"("})") << upgrade
+        << true << QStringList{kRequiredText} << true << wideUrl;
     QTest::newRow("upgrader missing") << KvTestReply::json(optional) << upgradeThenOk << false
                                       << QStringList{kOptionalText, kStartFailedText} << true << "";
 }
@@ -132,6 +139,7 @@ void tst_KvUpgreadVersionMangament::answers()
     QFETCH(QString, upgraderUrl);
     m_server->setReply(kApiPath, reply);
     KvUpgreadVersionMangament::setUpgraderPath(upgraderPresent ? m_upgrader : m_dir.path() + "/missing/KvUpgradeProcess");
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("GB18030")); // as after start-up's configuration
 
     KvModalAnswerer answerer;
     for (int choice : choices)
