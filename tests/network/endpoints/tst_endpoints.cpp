@@ -493,19 +493,26 @@ private slots:
     void myMeetingsList_data()
     {
         QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("success");
         QTest::addColumn<QStringList>("ids");
         QTest::newRow("two") << QByteArray(R"({"resultCode":200,"data":{"totalCount":2,"data":[{"conferenceID":"a"},{"conferenceID":"b"}]}})")
-                             << QStringList{"a", "b"};
+                             << true << QStringList{"a", "b"};
         QTest::newRow("totalCount 0 wins") << QByteArray(R"({"resultCode":200,"data":{"totalCount":0,"data":[{"conferenceID":"a"}]}})")
-                                           << QStringList{};
-        QTest::newRow("no data") << QByteArray(R"({"resultCode":200})") << QStringList{};
+                                           << true << QStringList{};
+        QTest::newRow("no data") << QByteArray(R"({"resultCode":200})") << true << QStringList{};
+        QTest::newRow("refusal keeps the list")
+            << QByteArray(R"({"resultCode":"0","resultMessage":"m","data":{"totalCount":1,"data":[{"conferenceID":"a"}]}})")
+            << false << QStringList{"old"};
     }
     void myMeetingsList()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(bool, success);
         QFETCH(QStringList, ids);
         KvMeetingLists &lists = KvMeetingLists::instance();
+        lists.myMeetings.clear();
         lists.myMeetings.push_back(std::make_unique<ConferenceInfo>());
+        lists.myMeetings.back()->conferenceID = QStringLiteral("old");
         this->answer(KvQueryMyMeetingListNetwork::kApiPath, answer);
         KvQueryMyMeetingListNetwork network;
         bool heldDuringSignal = false;
@@ -518,8 +525,9 @@ private slots:
             });
             other.join();
         });
-        QVERIFY(run(&network, [](KvNetwork *n) { static_cast<KvQueryMyMeetingListNetwork *>(n)->send(KvNetwork::Post); }).success);
-        QVERIFY(heldDuringSignal);
+        QCOMPARE(run(&network, [](KvNetwork *n) { static_cast<KvQueryMyMeetingListNetwork *>(n)->send(KvNetwork::Post); }).success,
+                 success);
+        QCOMPARE(heldDuringSignal, success);
         QStringList seen;
         for (const auto &meeting : lists.myMeetings)
             seen << meeting->conferenceID;
@@ -529,18 +537,24 @@ private slots:
     void realTimeAttendeesReplaced_data()
     {
         QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("success");
         QTest::addColumn<int>("count");
-        QTest::newRow("two") << QByteArray(R"({"resultCode":200,"list":[{"sip":"1"},{"sip":"2"}]})") << 2;
-        QTest::newRow("no list empties") << QByteArray(R"({"resultCode":200})") << 0;
+        QTest::newRow("two") << QByteArray(R"({"resultCode":200,"list":[{"sip":"1"},{"sip":"2"}]})") << true << 2;
+        QTest::newRow("no list empties") << QByteArray(R"({"resultCode":200})") << true << 0;
+        QTest::newRow("refusal keeps the list") << QByteArray(R"({"resultCode":"0","list":[{"sip":"1"},{"sip":"2"}]})")
+                                                << false << 1;
     }
     void realTimeAttendeesReplaced()
     {
         QFETCH(QByteArray, answer);
+        QFETCH(bool, success);
         QFETCH(int, count);
+        KvMeetingLists::instance().realTimeAttendees.clear();
         KvMeetingLists::instance().realTimeAttendees.push_back(std::make_unique<MeetingAccountVo>());
         this->answer(KvRealTimeMeetingInfoNetwork::kApiPath, answer);
         KvRealTimeMeetingInfoNetwork network;
-        QVERIFY(run(&network, [](KvNetwork *n) { static_cast<KvRealTimeMeetingInfoNetwork *>(n)->send(KvNetwork::Post, "c"); }).success);
+        QCOMPARE(run(&network, [](KvNetwork *n) { static_cast<KvRealTimeMeetingInfoNetwork *>(n)->send(KvNetwork::Post, "c"); }).success,
+                 success);
         QCOMPARE(int(KvMeetingLists::instance().realTimeAttendees.size()), count);
     }
 
