@@ -46,6 +46,8 @@ public:
     static void resetForTests();
 
 signals:
+    // Kept for code that would fill the cache on a worker thread; the client never emits it.
+    void startCacheThread();
     // A user picture now in the cache (passed on from the picture cache).
     void cacheFinish(QString urlLoaclPath);
     void requestCach(QMap<QString, QString> pictureUrls);

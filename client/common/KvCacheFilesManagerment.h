@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 template <typename T>
 class QFutureWatcher;
@@ -58,6 +59,9 @@ public:
     static void resetForTests();
 
 signals:
+    // Kept for code that would run the manager on a worker thread; the client emits neither.
+    void startThread(QThread::Priority priority);
+    void startThread();
     void cacheFinish(QString userPicturePath);
 
 public slots:
