@@ -1,5 +1,7 @@
 #include "KvSysConfig.h"
 
+#include "KvLocalEncoding.h"
+
 #include "KvLogHandler.h"
 #include "KvSession.h"
 #include "KvSettings.h"
@@ -67,7 +69,7 @@ QString KvSysConfig::userDataPath()
 
 void KvSysConfig::loadSystemConfig()
 {
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName(kLocalCodec));
+    KvLocalEncoding::apply();
 
     const QString path = QDir::currentPath() + QLatin1Char('/') + QLatin1String(kConfigFileName);
     KV_TRACE(kSource, "KvSysConfig::loadSystemConfig") << "**" << path << "**";

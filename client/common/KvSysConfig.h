@@ -19,9 +19,8 @@ class KvSysConfig final
 public:
     static constexpr const char *kConfigFileName = "kiravo.cfg";
     static constexpr const char *kUserDataFileName = "kiravo.data";
-    static constexpr const char *kLocalCodec = "GB18030";
 
-    // Makes GB18030 the local 8-bit encoding, then applies kiravo.cfg to KvSettings. A missing,
+    // Makes GB18030 the local 8-bit encoding (KvLocalEncoding), then applies kiravo.cfg to KvSettings. A missing,
     // empty or malformed file, and any value that is not a non-empty string, leave the defaults.
     static void loadSystemConfig();
     // Sets KvSession::userToken from kiravo.data when it holds a non-empty "userToken".

@@ -20,6 +20,7 @@ struct HandlerState
     QMutex mutex;
     QString fileNamePattern = QString::fromLatin1(KvLogHandler::kClientFilePattern);
     KvLogHandler::Clock clock;
+    QTextCodec *codec = nullptr;
 };
 
 // Created on first use and deliberately never destroyed: messages may still arrive from other
@@ -77,6 +78,20 @@ void KvLogHandler::setClock(Clock clock)
     s.clock = std::move(clock);
 }
 
+void KvLogHandler::setFileCodec(QTextCodec *codec)
+{
+    HandlerState &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.codec = codec;
+}
+
+QTextCodec *KvLogHandler::fileCodec()
+{
+    HandlerState &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.codec ? s.codec : QTextCodec::codecForLocale();
+}
+
 QString KvLogHandler::formatLine(QtMsgType type, const QMessageLogContext &context, const QString &text,
                                  const QDateTime &when)
 {
@@ -108,7 +123,7 @@ void KvLogHandler::handleMessage(QtMsgType type, const QMessageLogContext &conte
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         if (!line.isEmpty()) {
             QTextStream out(&file);
-            out.setCodec(QTextCodec::codecForLocale());
+            out.setCodec(s.codec ? s.codec : QTextCodec::codecForLocale());
             out << line << kLineEnd;
             out.flush();
         }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QTextCodec;
+
 // The client's diagnostic convention: a debug message of the items "\r\n\r\n\r\n", the source path
 // without extension, the line, the qualified function name, then the payload, e.g.
 //   KV_TRACE("common\\KvSysConfig", "KvSysConfig::loadSystemConfig") << "**" << path << "**";
@@ -24,8 +26,9 @@
 // A fatal message aborts the process at once and writes nothing.
 //
 // The file is opened, appended and closed for every message, under one mutex, so the log is complete
-// up to a crash and lines from different threads never interleave. Text is written in the local 8-bit
-// encoding (GB18030 once the configuration has been loaded). The handler never creates the directory;
+// up to a crash and lines from different threads never interleave. Text is written in the file
+// encoding (setFileCodec; the local 8-bit encoding until one is set, GB18030 once the configuration
+// has been loaded). The handler never creates the directory;
 // a missing directory or unwritable file silently drops the line.
 class KvLogHandler final
 {
@@ -44,6 +47,9 @@ public:
     // Replaces the source of "now" (date of the file and time stamp of the line); an empty
     // function restores the local wall clock. For tests.
     static void setClock(Clock clock);
+    // The encoding of the log's text; nullptr writes in the local 8-bit encoding.
+    static void setFileCodec(QTextCodec *codec);
+    static QTextCodec *fileCodec();
 
     // The line (without the trailing "\r\n") for one message at the given time; empty for an unknown type.
     static QString formatLine(QtMsgType type, const QMessageLogContext &context, const QString &text,

@@ -1,6 +1,7 @@
 // kiravo.cfg into the settings, the remembered token, and reading and rewriting kiravo.data.
 #include "KvSession.h"
 #include "KvSettings.h"
+#include "KvLogHandler.h"
 #include "KvSysConfig.h"
 
 #include <QDir>
@@ -58,6 +59,7 @@ private slots:
     void writeUserData_data();
     void writeUserData();
     void failedWriteKeepsOldFile();
+    void nonAsciiFoldersAfterLoading();
 
 private:
     void putUserData(const QByteArray &content);
@@ -84,6 +86,27 @@ void tst_KvSysConfig::cleanup()
     qInstallMessageHandler(nullptr);
     QDir::setCurrent(m_oldCwd);
     QTextCodec::setCodecForLocale(nullptr);
+    KvLogHandler::setFileCodec(nullptr);
+}
+
+void tst_KvSysConfig::nonAsciiFoldersAfterLoading()
+{
+    // "dé中" is three characters whose UTF-8 bytes are no valid GB18030: a client that read file
+    // names as GB18030 after loading its configuration lost its data folder here.
+    const QString home = m_root->path() + QString::fromUtf8("/dé中");
+    QVERIFY(QDir().mkpath(home));
+    qputenv("XDG_CONFIG_HOME", home.toUtf8());
+    QVERIFY(QDir::setCurrent(home));
+    QVERIFY(writeFile("kiravo.cfg", R"({"ostype":"9"})"));
+
+    KvSysConfig::loadSystemConfig();
+
+    QCOMPARE(KvSettings::instance().osType, QStringLiteral("9"));
+    QVERIFY(KvSysConfig::writeUserData("userToken", "tok"));
+    QVERIFY(KvSysConfig::userDataPath().startsWith(home));
+    QVERIFY(QFileInfo::exists(KvSysConfig::userDataPath()));
+    KvSysConfig::loadUserToken();
+    QCOMPARE(KvSession::instance().userToken, QStringLiteral("tok"));
 }
 
 void tst_KvSysConfig::putUserData(const QByteArray &content)
@@ -130,13 +153,20 @@ void tst_KvSysConfig::loadSystemConfig()
         QVERIFY(writeFile("kiravo.cfg", content));
     expected.replaceInStrings("<work>", QDir::currentPath());
 
+    QTextCodec *const localBefore = QTextCodec::codecForLocale();
     qInstallMessageHandler(collect);
     KvSysConfig::loadSystemConfig();
     qInstallMessageHandler(nullptr);
 
     const KvSettings &s = KvSettings::instance();
     QCOMPARE((QStringList{s.serverAddress, s.downloadAddress, s.osType, s.recoveryMode, s.caFile}), expected);
-    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("GB18030"));
+    // The log is written in GB18030 from here on; on Linux file names keep the system's encoding.
+    QCOMPARE(KvLogHandler::fileCodec()->name(), QByteArray("GB18030"));
+#ifdef Q_OS_LINUX
+    QCOMPARE(QTextCodec::codecForLocale(), localBefore);
+#else
+    Q_UNUSED(localBefore)
+#endif
     QVERIFY(s_messages.first().contains(QDir::currentPath() + "/kiravo.cfg"));
     QCOMPARE(s_messages.last().contains("**kiravo.cfg no content**"), content.isEmpty() || content == kMissing);
 }

@@ -35,6 +35,7 @@ private slots:
     void lineLayout_data();
     void lineLayout();
     void oneFilePerDay();
+    void localEncoding_data();
     void localEncoding();
     void missingDirectoryDropsLines();
     void threadsNeverInterleave();
@@ -131,14 +132,27 @@ void tst_KvLogHandler::oneFilePerDay()
     QCOMPARE(readAll(logDir() + "/20240101.txt"), QByteArray("2024-01-01 00:00:00  0  [Info]: after midnight \n\r\n"));
 }
 
+void tst_KvLogHandler::localEncoding_data()
+{
+    QTest::addColumn<bool>("asFileCodec");
+    // Windows: GB18030 becomes the local encoding; Linux keeps UTF-8 file names and names the
+    // log's encoding instead. Either way the log is GB18030.
+    QTest::newRow("local encoding") << false;
+    QTest::newRow("log's own encoding") << true;
+}
+
 void tst_KvLogHandler::localEncoding()
 {
-    // The configuration makes GB18030 the local encoding; the log follows it.
+    QFETCH(bool, asFileCodec);
     QTextCodec *gb = QTextCodec::codecForName("GB18030");
     QVERIFY(gb);
-    QTextCodec::setCodecForLocale(gb);
+    if (asFileCodec)
+        KvLogHandler::setFileCodec(gb);
+    else
+        QTextCodec::setCodecForLocale(gb);
     const QString text = QStringLiteral("会议 \U0002A6A5");
     QMessageLogger(nullptr, 0, nullptr).info("%s", text.toUtf8().constData());
+    KvLogHandler::setFileCodec(nullptr);
     QCOMPARE(readAll(logDir() + "/20240305.txt"),
              "2024-03-05 14:07:09  0  [Info]: " + gb->fromUnicode(text) + " \n\r\n");
 }

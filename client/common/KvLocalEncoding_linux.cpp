@@ -1,0 +1,10 @@
+#include "KvLocalEncoding.h"
+
+#include "KvLogHandler.h"
+
+#include <QTextCodec>
+
+void KvLocalEncoding::apply()
+{
+    KvLogHandler::setFileCodec(QTextCodec::codecForName(kCodecName));
+}
