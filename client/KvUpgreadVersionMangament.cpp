@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QTextCodec>
 
 namespace {
 constexpr const char *kLogSource = "KvUpgreadVersionMangament";
@@ -108,14 +107,9 @@ void KvUpgreadVersionMangament::slotDownLoadProgress(qlonglong size, qlonglong t
 void KvUpgreadVersionMangament::startUpgrader(const QString &downloadUrl)
 {
     const QString program = upgraderPath();
-    // The client runs with GB18030 as its local encoding, and on Linux QProcess encodes the
-    // command line with it; the upgrader reads its arguments as UTF-8, so a URL with non-ASCII
-    // characters would reach it mangled. The file system's own encoding is UTF-8 as well.
-    QTextCodec *const localCodec = QTextCodec::codecForLocale();
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    const bool started = QProcess::startDetached(program, QStringList{downloadUrl});
-    QTextCodec::setCodecForLocale(localCodec);
-    if (!started) {
+    // The URL goes unchanged: the local encoding that encodes the command line stays the system's
+    // on Linux (KvLocalEncoding), and Windows passes it as UTF-16.
+    if (!QProcess::startDetached(program, QStringList{downloadUrl})) {
         KV_TRACE(kLogSource, "KvUpgreadVersionMangament::startUpgrader") << "cannot start" << program;
         QMessageBox::warning(nullptr, tr("Warning"), tr("Failed to start the upgrade program."), QMessageBox::Ok);
     }

@@ -6,6 +6,8 @@
 #include "KvSettings.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
+#include "KvLocalEncoding.h"
+#include "KvLogHandler.h"
 #include "KvUpgreadVersionMangament.h"
 
 #include <QTemporaryDir>
@@ -82,6 +84,7 @@ void tst_KvUpgreadVersionMangament::cleanup()
     KvUpgreadVersionMangament::setUpgraderPath(QString());
     KvNetwork::setTransferTimeout(0);
     QTextCodec::setCodecForLocale(nullptr);
+    KvLogHandler::setFileCodec(nullptr);
 }
 
 void tst_KvUpgreadVersionMangament::answers_data()
@@ -120,7 +123,7 @@ void tst_KvUpgreadVersionMangament::answers_data()
                                       << QStringList{kRequiredText, kCanceledText} << true << "";
     QTest::newRow("required, upgrade") << KvTestReply::json(required) << upgrade << true
                                        << QStringList{kRequiredText} << true << url;
-    // The running client has GB18030 as its local encoding; the upgrader still gets the URL as sent.
+    // With the client's encodings in place (GB18030 text), the upgrader still gets the URL as sent.
     const QString wideUrl = QStringLiteral("https://127.0.0.1:1/pkg/会议客户端 1.0.2.zip");
     QTest::newRow("required, upgrade, non-ASCII URL")
         << KvTestReply::json(R"({"resultCode":200,"status":1,"url":")" + wideUrl.toUtf8() + R"("})") << upgrade
@@ -139,7 +142,7 @@ void tst_KvUpgreadVersionMangament::answers()
     QFETCH(QString, upgraderUrl);
     m_server->setReply(kApiPath, reply);
     KvUpgreadVersionMangament::setUpgraderPath(upgraderPresent ? m_upgrader : m_dir.path() + "/missing/KvUpgradeProcess");
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("GB18030")); // as after start-up's configuration
+    KvLocalEncoding::apply(); // as after start-up's configuration
 
     KvModalAnswerer answerer;
     for (int choice : choices)
