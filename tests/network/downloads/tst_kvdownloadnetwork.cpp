@@ -41,13 +41,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
-// Answers every GET with the headers of a file of 2 * kParts * partBytes, sends kParts parts of it a
-// moment apart and then nothing more: a storage that stops mid-file. (Several parts, because the
-// client takes data that came with the headers only once more data follows.)
+// Answers every GET with the headers of a file of 2 * kMaxParts * partBytes and sends parts of it a
+// moment apart until told to stop, then nothing more: a storage that stops mid-file.
 class StallingServer final : public QTcpServer
 {
 public:
-    static constexpr int kParts = 4;
+    // The announced length is far more than is ever sent, so the download can only stall.
+    static constexpr int kMaxParts = 200;
 
     StallingServer(const KvTestCertificates &certs, int partBytes)
         : m_partBytes(partBytes)
@@ -59,6 +59,8 @@ public:
         listen(QHostAddress::LocalHost);
     }
     QString url(const QString &path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path); }
+    // From now on nothing more is sent: the download stalls mid-file.
+    void stopSending() { m_sending = false; }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -75,15 +77,27 @@ protected:
             if (hadRequest || !received->contains("\r\n\r\n"))
                 return;
             socket->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: ")
-                          + QByteArray::number(2 * m_partBytes * kParts) + "\r\n\r\n" + picture(m_partBytes));
-            for (int part = 1; part < kParts; ++part)
-                QTimer::singleShot(20 * part, socket, [this, socket] { socket->write(picture(m_partBytes)); });
+                          + QByteArray::number(qint64(m_partBytes) * kMaxParts * 2) + "\r\n\r\n" + picture(m_partBytes));
+            // Parts keep coming until the test has seen progress and stops them: a client that reads
+            // late (a loaded machine) may get several parts at once, and Qt reports body bytes that
+            // came with the headers only once more data follows.
+            auto *timer = new QTimer(socket);
+            auto sent = std::make_shared<int>(1);
+            connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent] {
+                if (!m_sending || ++*sent > kMaxParts) {
+                    timer->stop();
+                    return;
+                }
+                socket->write(picture(m_partBytes));
+            });
+            timer->start(20);
         });
         socket->startServerEncryption();
     }
 
 private:
     int m_partBytes;
+    bool m_sending = true;
     QSslCertificate m_certificate;
     QSslKey m_key;
 };
@@ -266,6 +280,13 @@ private slots:
         if (sendsHalf) {
             QSignalSpy progress(reply.data(), &QNetworkReply::downloadProgress);
             QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last().first().toLongLong() >= kPart * 2, 20000);
+            stalling.stopSending();
+            // Let what is already on its way arrive: the stall starts once progress has stopped.
+            int seen = -1;
+            for (int i = 0; i < 100 && seen != progress.count(); ++i) {
+                seen = progress.count();
+                QTest::qWait(200);
+            }
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(m_server->requestCount(), 1, 20000);
         }
