@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
+#include "KvProcessWide.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -81,12 +82,7 @@ protected:
     template <typename T>
     static T *sharedInstance()
     {
-        static T *const instance = [] {
-            auto *created = new T(nullptr);
-            qAddPostRoutine([] { delete sharedInstance<T>(); });
-            return created;
-        }();
-        return instance;
+        return KvProcessWide<T>::instance();
     }
 
 protected slots:
