@@ -1,6 +1,6 @@
 #include "KvLoginFrame.h"
 
-#include "KvConferenceState.h"
+#include "state/KvConferenceState.h"
 #include "KvGetPublicKeyNetwork.h"
 #include "KvGetVerifyCodeNetwork.h"
 #include "KvLineEdit.h"
@@ -10,10 +10,10 @@
 #include "KvSVGLabel.h"
 #include "KvSaveLogNetwork.h"
 #include "KvScreen.h"
-#include "KvSession.h"
-#include "KvSysConfig.h"
+#include "state/KvSession.h"
+#include "config/KvSysConfig.h"
 #include "KvToast.h"
-#include "KvWebPageNotices.h"
+#include "web/KvWebPageNotices.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KvDialogBase.h"
-#include "KvMainWindowView.h"
-#include "KvMeetingAgentCallback.h"
+#include "view/KvMainWindowView.h"
+#include "engine/KvMeetingAgentCallback.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "KvApplication.h"
 #include "KvLogHandler.h"
 #include "KvMainWindow.h"
-#include "KvNavigationState.h"
-#include "KvProcessUtil.h"
-#include "KvSysConfig.h"
+#include "state/KvNavigationState.h"
+#include "platform/KvProcessUtil.h"
+#include "config/KvSysConfig.h"
 #include "KvUpgreadVersionMangament.h"
 
 #include <QDir>

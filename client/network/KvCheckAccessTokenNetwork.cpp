@@ -1,8 +1,8 @@
 #include "KvCheckAccessTokenNetwork.h"
 
-#include "KvSession.h"
-#include "KvSettings.h"
-#include "UserInfo.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
+#include "records/UserInfo.h"
 
 #include <memory>
 

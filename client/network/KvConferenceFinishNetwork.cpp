@@ -1,7 +1,7 @@
 #include "KvConferenceFinishNetwork.h"
 
-#include "KvSession.h"
-#include "KvSettings.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvConferenceFinishNetwork";

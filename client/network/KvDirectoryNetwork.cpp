@@ -1,6 +1,6 @@
 #include "KvDirectoryNetwork.h"
 
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 
 KvDirectoryNetwork::KvDirectoryNetwork(const char *apiPath, const char *successText, const char *logSource,
                                        QObject *parent)

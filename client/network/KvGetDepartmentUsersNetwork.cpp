@@ -1,6 +1,6 @@
 #include "KvGetDepartmentUsersNetwork.h"
 
-#include "KvDirectoryLists.h"
+#include "state/KvDirectoryLists.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvGetDepartmentUsersNetwork";

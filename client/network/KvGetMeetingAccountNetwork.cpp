@@ -1,8 +1,8 @@
 #include "KvGetMeetingAccountNetwork.h"
 
-#include "KvMeetingLists.h"
-#include "KvSession.h"
-#include "KvSettings.h"
+#include "state/KvMeetingLists.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

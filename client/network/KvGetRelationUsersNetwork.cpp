@@ -1,6 +1,6 @@
 #include "KvGetRelationUsersNetwork.h"
 
-#include "KvDirectoryLists.h"
+#include "state/KvDirectoryLists.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "KvGetUserServicePlanNetwork.h"
 
-#include "KvMeetingLists.h"
-#include "KvSession.h"
-#include "KvSettings.h"
-#include "UserServicePlan.h"
+#include "state/KvMeetingLists.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
+#include "records/UserServicePlan.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "KvGetVerifyCodeNetwork.h"
 
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "KvHparticipantsNetwork.h"
 
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 
 #include <QJsonArray>
 

@@ -1,11 +1,11 @@
 #include "KvLoginNetwork.h"
 
-#include "KvEncryption.h"
+#include "encryption/KvEncryption.h"
 #include "KvLogHandler.h"
-#include "KvSession.h"
-#include "KvSettings.h"
-#include "KvSysConfig.h"
-#include "UserInfo.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
+#include "config/KvSysConfig.h"
+#include "records/UserInfo.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

@@ -2,8 +2,8 @@
 
 #include "KvLogHandler.h"
 #include "KvLogRedaction.h"
-#include "KvSession.h"
-#include "KvSettings.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
 
 #include <QNetworkReply>
 

@@ -2,9 +2,9 @@
 
 #include "KvLogHandler.h"
 #include "KvLogRedaction.h"
-#include "KvSession.h"
-#include "KvSettings.h"
-#include "KvWebNotices.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
+#include "web/KvWebNotices.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KvProcessWide.h"
+#include "state/KvProcessWide.h"
 
 #include <QJsonObject>
 #include <QObject>

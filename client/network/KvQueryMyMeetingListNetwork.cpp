@@ -1,7 +1,7 @@
 #include "KvQueryMyMeetingListNetwork.h"
 
-#include "KvMeetingLists.h"
-#include "KvSettings.h"
+#include "state/KvMeetingLists.h"
+#include "state/KvSettings.h"
 
 #include <QJsonArray>
 #include <QMutexLocker>

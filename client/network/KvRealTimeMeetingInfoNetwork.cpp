@@ -1,7 +1,7 @@
 #include "KvRealTimeMeetingInfoNetwork.h"
 
-#include "KvSettings.h"
-#include "KvMeetingLists.h"
+#include "state/KvSettings.h"
+#include "state/KvMeetingLists.h"
 
 #include <QJsonArray>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "KvRefreshConferenceSizeNetwork.h"
 
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvRefreshConferenceSizeNetwork";

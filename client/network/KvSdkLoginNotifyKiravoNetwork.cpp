@@ -1,6 +1,6 @@
 #include "KvSdkLoginNotifyKiravoNetwork.h"
 
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvSdkLoginNotifyKiravoNetwork";

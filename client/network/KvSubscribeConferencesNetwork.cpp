@@ -2,7 +2,7 @@
 
 #include "KvLogHandler.h"
 #include "KvLogRedaction.h"
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #include "KvUpdateTimeNetwork.h"
 
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvUpdateTimeNetwork";

@@ -3,8 +3,8 @@
 // A local backend for request tests: the test authority trusted through caFile, the server as
 // serverAddress, every process-wide object back at its start state.
 #include "KvNetwork.h"
-#include "KvProcessState.h"
-#include "KvSettings.h"
+#include "state/KvProcessState.h"
+#include "state/KvSettings.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
 

@@ -1,19 +1,19 @@
 // The sign-in page against a local backend that decrypts the sign-in form: both modes, the checks
 // before sending, the answers, the remembered account and the verification-code countdown.
-#include "KvConferenceState.h"
+#include "state/KvConferenceState.h"
 #include "KvLineEdit.h"
 #include "KvLoginFrame.h"
 #include "KvNetwork.h"
-#include "KvProcessState.h"
+#include "state/KvProcessState.h"
 #include "KvProgressIndicatorHUD.h"
 #include "KvSVGLabel.h"
-#include "KvSession.h"
-#include "KvSettings.h"
-#include "KvSysConfig.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
+#include "config/KvSysConfig.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
 #include "KvToast.h"
-#include "KvWebPageNotices.h"
+#include "web/KvWebPageNotices.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -2,11 +2,11 @@
 // and the upgrader hand-off (a stand-in program that records its arguments, or none at all).
 #include "KvModalAnswerer.h"
 #include "KvNetwork.h"
-#include "KvSession.h"
-#include "KvSettings.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
-#include "KvLocalEncoding.h"
+#include "platform/KvLocalEncoding.h"
 #include "KvLogHandler.h"
 #include "KvUpgreadVersionMangament.h"
 

@@ -1,15 +1,15 @@
 // The picture caches against a local HTTPS storage and backend: single pictures on demand, the
 // directory batch six at a time, filing under the user id, and the collection after sign-in.
-#include "KvBackgroundCache.h"
-#include "KvCacheFilesManagerment.h"
+#include "caches/KvBackgroundCache.h"
+#include "caches/KvCacheFilesManagerment.h"
 #include "KvDownLoadNetwork.h"
 #include "KvGetDepartmentUsersNetwork.h"
 #include "KvGetMeetingGroupUserNetwork.h"
 #include "KvGetRelationUsersNetwork.h"
-#include "KvLogoManagerment.h"
-#include "KvProcessState.h"
-#include "KvSession.h"
-#include "KvSettings.h"
+#include "caches/KvLogoManagerment.h"
+#include "state/KvProcessState.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
 

@@ -1,8 +1,8 @@
 // kiravo.cfg into the settings, the remembered token, and reading and rewriting kiravo.data.
-#include "KvSession.h"
-#include "KvSettings.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
 #include "KvLogHandler.h"
-#include "KvSysConfig.h"
+#include "config/KvSysConfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The sign-in form's transformations: PEM normalisation, RSA with the backend key, base64, form.
-#include "KvEncryption.h"
+#include "encryption/KvEncryption.h"
 #include "KvTestCertificates.h"
 
 #include <openssl/evp.h>

@@ -1,8 +1,8 @@
 // The agent calls back on its own threads; the bridge re-posts every call, in order, to the
 // user-interface thread, with heap copies of whatever the agent only lends for the call.
 
-#include "KvMeetingAgentCallback.h"
-#include "KvMeetingAgentNotify.h"
+#include "engine/KvMeetingAgentCallback.h"
+#include "engine/KvMeetingAgentNotify.h"
 
 #include <QThread>
 #include <QtTest>

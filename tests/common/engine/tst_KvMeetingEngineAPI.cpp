@@ -1,8 +1,8 @@
 // The records and the configuration text the client hands to the meeting agent.
 
-#include "KvMeetingAgentCallback.h"
-#include "KvMeetingAgentNotify.h"
-#include "KvMeetingEngineAPI.h"
+#include "engine/KvMeetingAgentCallback.h"
+#include "engine/KvMeetingAgentNotify.h"
+#include "engine/KvMeetingEngineAPI.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,10 +3,10 @@
 // results come back as messages on this thread.
 
 #include "EngineTestKit.h"
-#include "KvMeetingAgentCallback.h"
-#include "KvMeetingAgentNotify.h"
-#include "KvMeetingEngineAPI.h"
-#include "KvSettings.h"
+#include "engine/KvMeetingAgentCallback.h"
+#include "engine/KvMeetingAgentNotify.h"
+#include "engine/KvMeetingEngineAPI.h"
+#include "state/KvSettings.h"
 
 #include <QJsonArray>
 #include <QtTest>

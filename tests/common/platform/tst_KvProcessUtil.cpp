@@ -1,6 +1,6 @@
 // Ending a left-over process by executable name: name matching, only the first match, only our own user.
-#include "KvNavigationState.h"
-#include "KvProcessUtil.h"
+#include "state/KvNavigationState.h"
+#include "platform/KvProcessUtil.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The backend records: one parser each, with their conversions and defaults.
-#include "ConferenceInfo.h"
-#include "DepartmentInfo.h"
-#include "MeetingAccountVo.h"
-#include "UserInfo.h"
-#include "UserServicePlan.h"
+#include "records/ConferenceInfo.h"
+#include "records/DepartmentInfo.h"
+#include "records/MeetingAccountVo.h"
+#include "records/UserInfo.h"
+#include "records/UserServicePlan.h"
 
 #include <QJsonDocument>
 #include <QtTest>

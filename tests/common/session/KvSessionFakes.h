@@ -2,10 +2,10 @@
 
 // Recorders standing in for the screen, the engine, the caches and the web page, so the session and
 // conference controllers run without a window, an engine or a browser.
-#include "KvEngineCalls.h"
-#include "KvMainWindowView.h"
-#include "KvSessionCaches.h"
-#include "KvWebPageNotices.h"
+#include "engine/KvEngineCalls.h"
+#include "view/KvMainWindowView.h"
+#include "session/KvSessionCaches.h"
+#include "web/KvWebPageNotices.h"
 
 #include <QStringList>
 

@@ -1,17 +1,17 @@
 // The engine message dispatch, the conference tasks waiting for the engine's sign-in, and the
 // meeting-time reports, with recorders for the screen and the engine.
-#include "KvConferenceController.h"
-#include "KvConferenceState.h"
-#include "KvMeetingAgentNotify.h"
+#include "conference/KvConferenceController.h"
+#include "state/KvConferenceState.h"
+#include "engine/KvMeetingAgentNotify.h"
 #include "KvNetwork.h"
-#include "KvProcessState.h"
-#include "KvSession.h"
-#include "KvSessionController.h"
+#include "state/KvProcessState.h"
+#include "state/KvSession.h"
+#include "session/KvSessionController.h"
 #include "KvSessionFakes.h"
-#include "KvSettings.h"
+#include "state/KvSettings.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
-#include "KvWebRequests.h"
+#include "web/KvWebRequests.h"
 
 #include <QTimer>
 #include <QtTest>

@@ -1,18 +1,18 @@
 // The session controller against a local backend, with recorders for the screen and the engine.
 #include "KvCheckAccessTokenNetwork.h"
-#include "KvConferenceState.h"
-#include "KvNavigationState.h"
+#include "state/KvConferenceState.h"
+#include "state/KvNavigationState.h"
 #include "KvNetwork.h"
-#include "KvProcessState.h"
-#include "KvRetryPause.h"
-#include "KvSession.h"
-#include "KvSessionController.h"
+#include "state/KvProcessState.h"
+#include "session/KvRetryPause.h"
+#include "state/KvSession.h"
+#include "session/KvSessionController.h"
 #include "KvSessionFakes.h"
-#include "KvSettings.h"
-#include "KvSysConfig.h"
+#include "state/KvSettings.h"
+#include "config/KvSysConfig.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
-#include "KvWebRequests.h"
+#include "web/KvWebRequests.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 #include "KvBackendFixture.h"
 
 #include "KvLogRedaction.h"
-#include "KvSession.h"
-#include "KvWebNotices.h"
+#include "state/KvSession.h"
+#include "web/KvWebNotices.h"
 
 #include <QTextCodec>
 

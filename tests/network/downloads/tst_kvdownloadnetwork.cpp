@@ -1,9 +1,9 @@
 // Storage downloads against a local HTTPS server: what is written, what is refused, and when a
 // download that stops moving is dropped.
 #include "KvDownLoadNetwork.h"
-#include "KvProcessState.h"
-#include "KvSession.h"
-#include "KvSettings.h"
+#include "state/KvProcessState.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
 

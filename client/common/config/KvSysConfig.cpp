@@ -1,0 +1,147 @@
+#include "config/KvSysConfig.h"
+
+#include "platform/KvLocalEncoding.h"
+
+#include "KvLogHandler.h"
+#include "state/KvSession.h"
+#include "state/KvSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextCodec>
+
+namespace {
+
+constexpr char kSource[] = "common\\KvSysConfig";
+
+// The whole file, or nothing when it is missing or unreadable.
+QByteArray readFileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Line breaks removed and anything after the last closing brace dropped (editors and transfers
+// leave carriage returns and trailing bytes behind).
+QString normalise(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    const int brace = text.lastIndexOf(QLatin1Char('}'));
+    if (brace > 0)
+        text.truncate(brace + 1);
+    return text;
+}
+
+QJsonObject parseObject(const QString &text)
+{
+    if (text.isEmpty())
+        return QJsonObject();
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// A non-empty string value replaces the setting; anything else leaves it.
+void applyString(const QJsonObject &object, const char *key, QString &setting)
+{
+    const QString value = object.value(QLatin1String(key)).toString();
+    if (!value.isEmpty())
+        setting = value;
+}
+
+} // namespace
+
+QString KvSysConfig::userDataDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+QString KvSysConfig::userDataPath()
+{
+    return userDataDirectory() + QLatin1Char('/') + QLatin1String(kUserDataFileName);
+}
+
+void KvSysConfig::loadSystemConfig()
+{
+    KvLocalEncoding::apply();
+
+    const QString path = QDir::currentPath() + QLatin1Char('/') + QLatin1String(kConfigFileName);
+    KV_TRACE(kSource, "KvSysConfig::loadSystemConfig") << "**" << path << "**";
+    const QByteArray bytes = readFileBytes(path);
+    if (bytes.isEmpty()) {
+        KV_TRACE(kSource, "KvSysConfig::loadSystemConfig") << "**kiravo.cfg no content**";
+        return;
+    }
+    const QString text = normalise(bytes);
+    KV_TRACE(kSource, "KvSysConfig::loadSystemConfig") << "**" << text << "**";
+    if (text.isEmpty())
+        return;
+
+    const QJsonObject object = parseObject(text);
+    KvSettings &settings = KvSettings::instance();
+    applyString(object, "serverAddr", settings.serverAddress);
+    applyString(object, "downloadAddr", settings.downloadAddress);
+    applyString(object, "ostype", settings.osType);
+    applyString(object, "recovery", settings.recoveryMode);
+    QString caFile;
+    applyString(object, "caFile", caFile);
+    if (!caFile.isEmpty())
+        settings.caFile = QDir::cleanPath(QDir::current().absoluteFilePath(caFile));
+}
+
+void KvSysConfig::loadUserToken()
+{
+    const QString text = normalise(readFileBytes(userDataPath()));
+    const QString token = parseObject(text).value(QLatin1String("userToken")).toString();
+    if (!token.isEmpty())
+        KvSession::instance().userToken = token;
+}
+
+bool KvSysConfig::readUserData(const QString &key, QVariant &value)
+{
+    const QString text = normalise(readFileBytes(userDataPath()));
+    if (text.isEmpty())
+        return false;
+    value = parseObject(text).value(key).toVariant();
+    return true;
+}
+
+bool KvSysConfig::writeUserData(const QString &key, const QString &value, const QStringList &dropKeys)
+{
+    const QString path = userDataPath();
+    QJsonObject object = parseObject(normalise(readFileBytes(path)));
+    for (const QString &dropped : dropKeys)
+        object.remove(dropped);
+    object.insert(key, value);
+
+    // A new machine has no configuration directory yet; without it the value would be lost.
+    if (!QDir().mkpath(userDataDirectory())) {
+        KV_TRACE(kSource, "KvSysConfig::writeUserData") << "**cannot create" << userDataDirectory() << "**";
+        return false;
+    }
+    // Written beside the old file and renamed over it: a failed write keeps the previous values.
+    // Unbuffered, so a short write shows in write()'s result: QSaveFile::commit() does not notice a
+    // buffer flush that fell short and would rename a truncated file over the good one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        KV_TRACE(kSource, "KvSysConfig::writeUserData") << "**" << file.errorString() << "**";
+        return false;
+    }
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    if (file.write(json) != json.size()) {
+        file.cancelWriting();
+        KV_TRACE(kSource, "KvSysConfig::writeUserData") << "**cannot write" << path << "**";
+        return false;
+    }
+    if (!file.commit()) {
+        KV_TRACE(kSource, "KvSysConfig::writeUserData") << "**cannot replace" << path << file.errorString() << "**";
+        return false;
+    }
+    return true;
+}
