@@ -12,7 +12,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 using namespace meetingsdkagent;
@@ -737,10 +739,20 @@ bool AgentCore::takeInjection(const QString &function, Injection *injection)
     auto it = m_injections.find(function);
     if (it == m_injections.end() || it->isEmpty())
         return false;
-    *injection = it->takeFirst();
+    *injection = it->first();
+    if (--it->first().count == 0)
+        it->removeFirst();
     if (it->isEmpty())
         m_injections.erase(it);
     return true;
+}
+
+qint64 AgentCore::injectionsQueued(const QString &function) const
+{
+    qint64 queued = 0;
+    for (const Injection &run : m_injections.value(function))
+        queued += run.count;
+    return queued;
 }
 
 void AgentCore::record(const QString &function, QJsonObject details)
@@ -760,15 +772,22 @@ QJsonObject AgentCore::control(const QJsonObject &command)
         const QJsonValue code = command.value(QStringLiteral("code"));
         if (!code.isDouble() || code.toDouble() < 0)
             return failure(QStringLiteral("\"code\" must be a non-negative number"));
-        const int count = command.value(QStringLiteral("count")).toInt(1);
-        if (count < 1)
-            return failure(QStringLiteral("\"count\" must be at least 1"));
+        // Read as a double: toInt() would take a count beyond int, or a fraction, silently as 1.
+        const QJsonValue countValue = command.value(QStringLiteral("count"));
+        const double count = countValue.isUndefined() ? 1 : countValue.toDouble(0);
+        if (!(count >= 1 && count <= kMaxInjectionCount) || count != std::floor(count))
+            return failure(QStringLiteral("\"count\" must be a whole number from 1 to %1").arg(kMaxInjectionCount));
         Injection injection;
         injection.code = static_cast<std::uint32_t>(code.toDouble());
         injection.reason = command.value(QStringLiteral("reason")).toString();
-        for (int i = 0; i < count; ++i)
-            m_injections[function].append(injection);
-        return ok({{QStringLiteral("queued"), m_injections.value(function).size()}});
+        injection.count = static_cast<int>(count);
+        QList<Injection> &queue = m_injections[function];
+        if (!queue.isEmpty() && queue.last().code == injection.code && queue.last().reason == injection.reason
+            && queue.last().count <= std::numeric_limits<int>::max() - injection.count)
+            queue.last().count += injection.count;
+        else
+            queue.append(injection);
+        return ok({{QStringLiteral("queued"), injectionsQueued(function)}});
     }
     if (cmd == QLatin1String("clear")) {
         m_injections.clear();
@@ -804,7 +823,7 @@ QJsonObject AgentCore::stateSnapshot() const
     static const char *const names[] = {"stopped", "starting", "running", "stopping"};
     QJsonObject injections;
     for (auto it = m_injections.cbegin(); it != m_injections.cend(); ++it)
-        injections.insert(it.key(), it->size());
+        injections.insert(it.key(), injectionsQueued(it.key()));
     return {{QStringLiteral("engine"), QLatin1String(names[static_cast<int>(m_engineState)])},
             {QStringLiteral("enginePid"), m_process ? m_process->processId() : 0},
             {QStringLiteral("initialised"), m_engineState == EngineState::Running},

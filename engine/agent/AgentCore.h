@@ -64,6 +64,8 @@ public:
     // Waits (engine start, engine answers, engine exit), in milliseconds.
     // MEETING_SDK_TIMEOUT_MS overrides the default.
     static constexpr int kDefaultTimeoutMs = 15000;
+    // Largest "count" of one inject command; a larger one is refused on the control channel.
+    static constexpr int kMaxInjectionCount = 1000000;
 
     // Texts of the result codes, for reason texts and logs.
     static QString resultText(std::uint32_t code);
@@ -79,13 +81,18 @@ private:
         ReplyHandler handler;
         QTimer *timer = nullptr;
     };
+    // A run of `count` calls that answer the same code: a count is kept, never one entry per call,
+    // so a huge count costs nothing.
     struct Injection {
         std::uint32_t code = 0;
         QString reason;
+        int count = 1;
     };
 
     // Result of an injected code for the next call of `function`, if one is queued.
     bool takeInjection(const QString &function, Injection *injection);
+    // Calls of `function` that will still answer an injected code.
+    qint64 injectionsQueued(const QString &function) const;
     void record(const QString &function, QJsonObject details);
 
     void startEngine();

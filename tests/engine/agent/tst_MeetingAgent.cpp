@@ -472,6 +472,15 @@ private slots:
         QTest::newRow("unknown command") << QJsonObject{{"cmd", "dance"}};
         QTest::newRow("unknown function") << QJsonObject{{"cmd", "inject"}, {"function", "Dance"}, {"code", 1}};
         QTest::newRow("no code") << QJsonObject{{"cmd", "inject"}, {"function", "Login"}};
+        const auto injectCount = [](const QJsonValue &count) {
+            return QJsonObject{{"cmd", "inject"}, {"function", "Login"}, {"code", 10007}, {"count", count}};
+        };
+        QTest::newRow("count zero") << injectCount(0);
+        QTest::newRow("count above a million") << injectCount(1000001);
+        QTest::newRow("count of int's maximum") << injectCount(2147483647);
+        QTest::newRow("count beyond int") << injectCount(1e12);
+        QTest::newRow("count not whole") << injectCount(2.5);
+        QTest::newRow("count not a number") << injectCount("5");
         QTest::newRow("notification 13") << QJsonObject{{"cmd", "notify"}, {"slot", 13}};
         QTest::newRow("callback 27") << QJsonObject{{"cmd", "callback"}, {"slot", 27}};
         QTest::newRow("no button") << QJsonObject{{"cmd", "press"}};
@@ -483,6 +492,25 @@ private slots:
         const QJsonObject reply = m_control.send(command);
         QVERIFY(!reply.value("ok").toBool());
         QVERIFY(!reply.value("error").toString().isEmpty());
+        QVERIFY(noMoreEvents());
+        // A refused command prepared nothing.
+        QCOMPARE(state().value("injections").toObject(), QJsonObject());
+    }
+
+    void injectionCountsAreCounted()
+    {
+        // A million calls' worth is accepted and kept as a count; later injections queue behind it.
+        QJsonObject reply = m_control.send(
+            {{"cmd", "inject"}, {"function", "RenameSelf"}, {"code", 1}, {"count", 1000000}});
+        QVERIFY2(reply.value("ok").toBool(), qPrintable(reply.value("error").toString()));
+        QCOMPARE(reply.value("queued").toDouble(), 1000000.0);
+        reply = m_control.send({{"cmd", "inject"}, {"function", "RenameSelf"}, {"code", 2}, {"count", 2}});
+        QCOMPARE(reply.value("queued").toDouble(), 1000002.0);
+        RenameSelf("Alice");
+        QVERIFY(expectCallback(19, 1));
+        QCOMPARE(state().value("injections").toObject().value("RenameSelf").toDouble(), 1000001.0);
+        QVERIFY(m_control.send({{"cmd", "clear"}}).value("ok").toBool());
+        QCOMPARE(state().value("injections").toObject(), QJsonObject());
         QVERIFY(noMoreEvents());
     }
 
