@@ -1,5 +1,7 @@
 #include "KvNetwork.h"
 
+#include "KvPackageSignature.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -31,7 +33,7 @@ QString KvNetwork::packagePath() const
     return downloadDirectory() + QLatin1Char('/') + m_packageFileName;
 }
 
-void KvNetwork::download(const QString &url)
+QNetworkRequest KvNetwork::makeRequest(const QUrl &url) const
 {
     QNetworkRequest request;
     request.setRawHeader("User-Agent", "QHttpsC 1.0");
@@ -46,16 +48,49 @@ void KvNetwork::download(const QString &url)
     request.setTransferTimeout(m_transferTimeoutMs);
     // Object storage may redirect, but never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setUrl(url);
+    return request;
+}
 
+void KvNetwork::download(const QString &url)
+{
     const QUrl target(url, QUrl::TolerantMode);
     m_packageFileName = target.fileName(QUrl::FullyDecoded);
-    request.setUrl(target);
 
     startPackage();
-    QNetworkReply *reply = m_manager->get(request);
+    QNetworkReply *reply = m_manager->get(makeRequest(target));
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { storeArrived(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, &KvNetwork::downloadProgress);
     connect(reply, &QNetworkReply::errorOccurred, this, &KvNetwork::slotReplyError);
+}
+
+void KvNetwork::fetchSignature(const QString &url)
+{
+    m_signatureText.clear();
+    m_signatureTooLong = false;
+    QNetworkReply *reply = m_manager->get(makeRequest(QUrl(url, QUrl::TolerantMode)));
+    m_signatureReply = reply;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        m_signatureText += reply->readAll();
+        if (m_signatureText.size() > KvPackageSignature::kMaxSignatureTextBytes) {
+            m_signatureTooLong = true;
+            reply->abort();
+        }
+    });
+}
+
+void KvNetwork::finishSignature(QNetworkReply *reply)
+{
+    m_signatureReply = nullptr;
+    if (m_signatureTooLong) {
+        emit signatureFailed(QStringLiteral("the signature is longer than %1 bytes")
+                                 .arg(KvPackageSignature::kMaxSignatureTextBytes));
+    } else if (reply->error() != QNetworkReply::NoError) {
+        emit signatureFailed(QStringLiteral("no signature: ") + reply->errorString());
+    } else {
+        m_signatureText += reply->readAll();
+        emit signatureReceived(m_signatureText);
+    }
 }
 
 void KvNetwork::slotReplyError(QNetworkReply::NetworkError code)
@@ -74,6 +109,10 @@ void KvNetwork::slotReplyError(QNetworkReply::NetworkError code)
 void KvNetwork::finishedSlot(QNetworkReply *reply)
 {
     reply->deleteLater();
+    if (reply == m_signatureReply) {
+        finishSignature(reply);
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         discardPackage();
         return; // reported by slotReplyError

@@ -7,6 +7,8 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
+class QUrl;
 class QSaveFile;
 
 // The upgrader's one request: downloads the upgrade package into "<install>/download/<file name>".
@@ -39,6 +41,10 @@ public:
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
 
     void download(const QString &url);
+    // Fetches a package's detached signature (a few bytes, kept in memory; at most
+    // KvPackageSignature::kMaxSignatureTextBytes), over the same verified connection as the package.
+    // Ends in signatureReceived or signatureFailed.
+    void fetchSignature(const QString &url);
 
     QString packageFileName() const { return m_packageFileName; }
     QString downloadDirectory() const;
@@ -49,6 +55,8 @@ signals:
     void requstFailedSig(QString strFailedResponse);
     void downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
     void handleFinished();
+    void signatureReceived(QByteArray text);
+    void signatureFailed(QString why);
 
 public slots:
     void slotReplyError(QNetworkReply::NetworkError code);
@@ -61,6 +69,8 @@ protected:
     virtual void handleError(const QString &text);
 
 private:
+    QNetworkRequest makeRequest(const QUrl &url) const;
+    void finishSignature(QNetworkReply *reply);
     // Empties the download directory and opens the package file for the arriving bytes.
     void startPackage();
     // Appends what the reply has received so far.
@@ -76,4 +86,7 @@ private:
     QString m_installDirectory;
     QString m_caFile;
     int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
+    QNetworkReply *m_signatureReply = nullptr;
+    QByteArray m_signatureText;
+    bool m_signatureTooLong = false;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "KvNetwork.h"
+#include "KvPackageUnpacker.h"
 #include "KvTreeCopier.h"
 
+#include <QJsonValue>
 #include <QString>
 
 #include <functional>
@@ -18,10 +20,15 @@ struct KvUpgradeOptions
     QString installDirectory;
     // PEM file of extra trusted authorities; empty: only the system's.
     QString caFile;
+    // The public key packages must be signed with, as kiravo.cfg's "upgradeKey" holds it (base64 of
+    // the raw Ed25519 key; anything else refuses every package). Undefined: taken from kiravo.cfg in
+    // the working directory; undefined there too: packages are not checked.
+    QJsonValue upgradeKey = QJsonValue(QJsonValue::Undefined);
     int transferTimeoutMs = KvNetwork::kDefaultTransferTimeoutMs;
     int copyRetryLimitMs = KvTreeCopier::kDefaultRetryLimitMs;
     int copyRetryPauseMs = KvTreeCopier::kDefaultRetryPauseMs;
     KvTreeCopier::Pause copyPause;
+    KvPackageUnpacker::Limits unpackLimits;
     // Empty: QProcess::startDetached in the current working directory.
     Starter startProgram;
 };

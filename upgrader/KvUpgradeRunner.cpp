@@ -20,6 +20,8 @@ int KvUpgradeRunner::run(const QStringList &arguments, KvUpgradeOptions options)
     }
     if (options.caFile.isEmpty())
         options.caFile = KvUpgradeConfig::caFile(QDir::currentPath());
+    if (options.upgradeKey.isUndefined())
+        options.upgradeKey = KvUpgradeConfig::upgradeKey(QDir::currentPath());
 
     KvUpgradeVersionDialog dialog(options);
     if (!dialog.startDownload(arguments.at(1)))

@@ -1,6 +1,7 @@
 #include "KvUpgradeVersionDialog.h"
 
 #include "KvNetwork.h"
+#include "KvPackageSignature.h"
 #include "KvPackageUnpacker.h"
 #include "KvTreeCopier.h"
 #include "KvUpgradePlatform.h"
@@ -52,6 +53,10 @@ KvUpgradeVersionDialog::KvUpgradeVersionDialog(const KvUpgradeOptions &options, 
     connect(m_network, &KvNetwork::requstFailedSig, this, &KvUpgradeVersionDialog::slotNetRequstFailed,
             Qt::QueuedConnection);
     connect(m_network, &KvNetwork::handleFinished, this, &KvUpgradeVersionDialog::slotHandleFinished,
+            Qt::QueuedConnection);
+    connect(m_network, &KvNetwork::signatureReceived, this, &KvUpgradeVersionDialog::signatureArrived,
+            Qt::QueuedConnection);
+    connect(m_network, &KvNetwork::signatureFailed, this, &KvUpgradeVersionDialog::refuseSignature,
             Qt::QueuedConnection);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
@@ -129,7 +134,19 @@ bool KvUpgradeVersionDialog::startDownload(const QString &url)
         QMessageBox::warning(nullptr, tr("警告"), tr("升级文件URL链接无效"), QMessageBox::Ok);
         return false;
     }
+    if (!m_options.upgradeKey.isUndefined()) {
+        // A key that is not a string cannot be valid either: refusing keeps a broken deployment from
+        // silently installing unchecked packages.
+        m_signature = std::make_unique<KvPackageSignature>(m_options.upgradeKey.toString().toUtf8());
+        if (!m_signature->isValid()) {
+            qWarning() << "every package is refused:" << m_signature->errorString();
+            m_ended = true;
+            QMessageBox::warning(nullptr, tr("警告"), signatureFailureText(), QMessageBox::Ok);
+            return false;
+        }
+    }
     m_packageFileName = fileName;
+    m_packageUrl = url;
     m_network->download(url);
     return true;
 }
@@ -172,16 +189,46 @@ void KvUpgradeVersionDialog::slotHandleFinished()
     if (m_ended)
         return;
     m_pages->setCurrentIndex(UnpackingPage);
-    const QString downloadDir = m_network->downloadDirectory();
-    const QString package = m_network->packagePath();
-    const QFileInfo info(package);
-    if (!info.isFile()) {
+    if (!QFileInfo(m_network->packagePath()).isFile()) {
         fail(tr("更新文件丢失，请重启KIRAVO软件更新"));
         return;
     }
-    const QString suffix = info.suffix();
+    if (m_signature) {
+        m_network->fetchSignature(KvPackageSignature::signatureUrl(m_packageUrl));
+        return;
+    }
+    usePackage();
+}
+
+void KvUpgradeVersionDialog::signatureArrived(const QByteArray &text)
+{
+    if (m_ended)
+        return;
+    QString why;
+    if (!m_signature->verifyFile(m_network->packagePath(), text, &why)) {
+        refuseSignature(why);
+        return;
+    }
+    qDebug() << "package signature verified";
+    usePackage();
+}
+
+void KvUpgradeVersionDialog::refuseSignature(const QString &why)
+{
+    if (m_ended)
+        return;
+    qWarning() << "package refused:" << why;
+    QFile::remove(m_network->packagePath());
+    fail(signatureFailureText());
+}
+
+void KvUpgradeVersionDialog::usePackage()
+{
+    const QString downloadDir = m_network->downloadDirectory();
+    const QString package = m_network->packagePath();
+    const QString suffix = QFileInfo(package).suffix();
     if (suffix == QLatin1String(kZipSuffix)) {
-        if (KvPackageUnpacker::unpack(package, downloadDir).isEmpty()) {
+        if (KvPackageUnpacker::unpack(package, downloadDir, m_options.unpackLimits).isEmpty()) {
             fail(tr("升级文件解压异常"));
             return;
         }
@@ -216,6 +263,11 @@ bool KvUpgradeVersionDialog::startProgram(const QString &program)
     if (!started)
         fail(tr("启动程序失败：%1").arg(QDir::toNativeSeparators(program)));
     return started;
+}
+
+QString KvUpgradeVersionDialog::signatureFailureText()
+{
+    return tr("升级文件签名校验失败");
 }
 
 void KvUpgradeVersionDialog::fail(const QString &text)

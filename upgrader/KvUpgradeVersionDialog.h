@@ -5,13 +5,17 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class KvNetwork;
+class KvPackageSignature;
 class QProgressBar;
 class QStackedWidget;
 
 // The upgrader's window: downloads the package, then unpacks a ZIP over the installation and starts
-// the client, or starts an EXE package. Every failure shows one warning and rejects the dialog
-// without starting anything; success accepts it. Either ends the program.
+// the client, or starts an EXE package. With an upgrade key in the options, the package's signature
+// is fetched and checked before the package is used at all. Every failure shows one warning and
+// rejects the dialog without starting anything; success accepts it. Either ends the program.
 class KvUpgradeVersionDialog final : public QDialog
 {
     Q_OBJECT
@@ -23,8 +27,8 @@ public:
     explicit KvUpgradeVersionDialog(const KvUpgradeOptions &options = KvUpgradeOptions(), QWidget *parent = nullptr);
     ~KvUpgradeVersionDialog() override;
 
-    // Starts the download. False when the URL is unusable: the warning has been shown and the
-    // dialog is not to be shown.
+    // Starts the download. False when the URL or the upgrade key is unusable: the warning has been
+    // shown and the dialog is not to be shown.
     bool startDownload(const QString &url);
 
     int currentPage() const;
@@ -42,6 +46,12 @@ private:
     // Shows the warning and ends the dialog unsuccessfully; later events are ignored.
     void fail(const QString &text);
     bool startProgram(const QString &program);
+    void signatureArrived(const QByteArray &text);
+    // A package whose signature is missing or wrong is removed and never used.
+    void refuseSignature(const QString &why);
+    // Unpacks and installs a ZIP package, or starts an EXE package.
+    void usePackage();
+    static QString signatureFailureText();
 
     KvUpgradeOptions m_options;
     QString m_packageFileName;
@@ -49,6 +59,9 @@ private:
     // Set once the outcome is decided: the network may still report after a failure.
     bool m_ended = false;
     KvNetwork *m_network;
+    // Null when packages are not checked.
+    std::unique_ptr<KvPackageSignature> m_signature;
+    QString m_packageUrl;
     QStackedWidget *m_pages = nullptr;
     QProgressBar *m_downloadBar = nullptr;
 };

@@ -39,6 +39,9 @@ public:
     // The client uses the default "/%1.txt", the upgrader "/upgrade_%1.txt".
     static constexpr const char *kClientFilePattern = "/%1.txt";
     static constexpr const char *kUpgraderFilePattern = "/upgrade_%1.txt";
+    // The encoding the client's day log is in once its configuration is loaded. The upgrader loads
+    // no configuration and sets it itself, so its log beside the client's reads the same.
+    static constexpr const char *kDayLogCodecName = "GB18030";
 
     using Clock = std::function<QDateTime()>;
 

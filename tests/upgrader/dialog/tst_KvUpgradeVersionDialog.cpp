@@ -3,6 +3,7 @@
 #include "KvModalAnswerer.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
+#include "KvTestSigningKey.h"
 #include "KvTestZip.h"
 #include "KvUpgradeRunner.h"
 #include "KvUpgradeVersionDialog.h"
@@ -14,6 +15,10 @@
 
 namespace {
 const QString kWarning = QStringLiteral("警告");
+const QString kUnpackFailed = QStringLiteral("升级文件解压异常");
+const QString kSignatureFailed = QStringLiteral("升级文件签名校验失败");
+// Lowered so a bomb need not be large: packages of zeros declare more than this yet stay small.
+constexpr qint64 kTestUnpackLimit = 1 << 20;
 
 QByteArray readFile(const QString &path)
 {
@@ -41,11 +46,14 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
     return files;
 }
 
-QByteArray zipBytes(const QList<KvTestZip::Entry> &entries)
+// declaredSize >= 0: every entry declares that many bytes, whatever it holds.
+QByteArray zipBytes(const QList<KvTestZip::Entry> &entries, qint64 declaredSize = -1)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/p.zip";
     if (!KvTestZip::write(path, entries))
+        return QByteArray();
+    if (declaredSize >= 0 && !KvTestZip::declareSize(path, quint32(declaredSize)))
         return QByteArray();
     return readFile(path);
 }
@@ -76,6 +84,9 @@ private slots:
     void failureShowsOneWarning();
     void clientThatCannotStart();
     void packageThatCannotBeStored();
+    void noRoomToUnpack();
+    void signedPackages_data();
+    void signedPackages();
     void arguments_data();
     void arguments();
 
@@ -91,6 +102,7 @@ private:
     QStringList m_started;
     QList<int> m_pageWhenStarted;
     bool m_startSucceeds = true;
+    qint64 m_freeSpace = 0;
     QStringList m_boxTexts;
     QStringList m_boxTitles;
 };
@@ -114,6 +126,9 @@ void tst_KvUpgradeVersionDialog::init()
     m_options.caFile = m_certs.caFile();
     m_options.transferTimeoutMs = 300;
     m_options.copyPause = [](int) { QFAIL("no file of the installation is held"); };
+    m_options.unpackLimits.maxUnpackedBytes = kTestUnpackLimit;
+    m_freeSpace = m_options.unpackLimits.freeSpaceMargin + 2 * kTestUnpackLimit;
+    m_options.unpackLimits.freeSpace = [this](const QString &) { return m_freeSpace; };
     m_options.startProgram = [this](const QString &program) {
         m_started << program;
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -231,6 +246,15 @@ void tst_KvUpgradeVersionDialog::failureShowsOneWarning_data()
         << "/p/KIRAVO.zip"
         << package(zipBytes({KvTestZip::link("up", ".."), KvTestZip::file("up/KIRAVO", "evil")}))
         << "升级文件解压异常";
+    const QByteArray zeros(2 * kTestUnpackLimit, '\0');
+    QTest::newRow("bomb by its declared sizes")
+        << "/p/KIRAVO.zip"
+        << package(zipBytes({KvTestZip::file("KIRAVO", "new"), KvTestZip::file("lib/big.so", zeros)}))
+        << "升级文件解压异常";
+    QTest::newRow("bomb declaring small sizes")
+        << "/p/KIRAVO.zip"
+        << package(zipBytes({KvTestZip::file("KIRAVO", zeros), KvTestZip::file("lib/big.so", zeros)}, 1000))
+        << "升级文件解压异常";
     QTest::newRow("untrusted certificate") << "untrusted" << zip << "更新请求失败，请重试";
     QTest::newRow("plain http") << "http://127.0.0.1:1/p/KIRAVO.zip" << zip << "升级文件URL链接无效";
     QTest::newRow("bad port") << "https://127.0.0.1:99999/p/KIRAVO.zip" << zip << "升级文件URL链接无效";
@@ -300,6 +324,101 @@ void tst_KvUpgradeVersionDialog::packageThatCannotBeStored()
     QCOMPARE(m_boxTexts, QStringList{"更新文件丢失，请重启KIRAVO软件更新"});
     QCOMPARE(m_started, QStringList());
     QCOMPARE(readFile(installDir() + "/KIRAVO"), QByteArray("old client"));
+}
+
+void tst_KvUpgradeVersionDialog::noRoomToUnpack()
+{
+    const QByteArray client(64 * 1024, 'c');
+    m_server->setReply("/p/KIRAVO.zip", package(zipBytes({KvTestZip::file("KIRAVO", client, true)})));
+    // Room for the package's half only, beyond the margin kept free.
+    m_freeSpace = m_options.unpackLimits.freeSpaceMargin + client.size() / 2;
+    const auto before = snapshot(installDir());
+
+    QCOMPARE(run({m_server->url("/p/KIRAVO.zip")}), 0);
+
+    QCOMPARE(m_boxTexts, QStringList{kUnpackFailed});
+    QCOMPARE(m_started, QStringList());
+    auto after = snapshot(installDir());
+    after.remove("download/KIRAVO.zip");
+    QCOMPARE(after, before);
+}
+
+void tst_KvUpgradeVersionDialog::signedPackages_data()
+{
+    QTest::addColumn<QString>("packagePath"); // with the query, if any
+    QTest::addColumn<QString>("key");         // "<none>": none configured; "<good>": the signer's
+    QTest::addColumn<QString>("signature");   // "<good>", "<other bytes>", "<missing>" or the text served
+    QTest::addColumn<QString>("message");     // the one warning; empty: installed and started
+
+    QTest::newRow("good signature") << "/p/KIRAVO.zip" << "<good>" << "<good>" << "";
+    QTest::newRow("good signature, query kept") << "/p/KIRAVO.zip?token=a%20b" << "<good>" << "<good>" << "";
+    QTest::newRow("good signature of an exe") << "/p/setup.exe" << "<good>" << "<good>" << "";
+    QTest::newRow("bad signature") << "/p/KIRAVO.zip" << "<good>" << QString(QByteArray(64, 'x').toBase64())
+                                   << kSignatureFailed;
+    QTest::newRow("signature not base64") << "/p/KIRAVO.zip" << "<good>" << "not a signature!" << kSignatureFailed;
+    QTest::newRow("missing signature") << "/p/KIRAVO.zip" << "<good>" << "<missing>" << kSignatureFailed;
+    QTest::newRow("signature of other bytes") << "/p/KIRAVO.zip" << "<good>" << "<other bytes>" << kSignatureFailed;
+    QTest::newRow("bad signature of an exe") << "/p/setup.exe" << "<good>" << "<other bytes>" << kSignatureFailed;
+    QTest::newRow("no key configured") << "/p/KIRAVO.zip" << "<none>" << "<missing>" << "";
+    QTest::newRow("key not base64") << "/p/KIRAVO.zip" << "not base64 at all" << "<good>" << kSignatureFailed;
+    QTest::newRow("key too short") << "/p/KIRAVO.zip" << QString(QByteArray(31, 'k').toBase64()) << "<good>"
+                                   << kSignatureFailed;
+    QTest::newRow("key empty") << "/p/KIRAVO.zip" << "" << "<good>" << kSignatureFailed;
+}
+
+void tst_KvUpgradeVersionDialog::signedPackages()
+{
+    QFETCH(QString, packagePath);
+    QFETCH(QString, key);
+    QFETCH(QString, signature);
+    QFETCH(QString, message);
+    KvTestSigningKey signer;
+    QVERIFY(signer.isValid());
+    const QString path = packagePath.section('?', 0, 0);
+    const bool exe = path.endsWith(".exe");
+    const QByteArray body = exe ? QByteArray("#!/bin/sh\nexit 0\n") : zipBytes({KvTestZip::file("KIRAVO", "new client", true)});
+    m_server->setReply(path, package(body));
+    if (signature == "<good>")
+        m_server->setReply(path + ".sig", package(signer.signBase64(body) + "\n"));
+    else if (signature == "<other bytes>")
+        m_server->setReply(path + ".sig", package(signer.signBase64(body + "!")));
+    else if (signature != "<missing>")
+        m_server->setReply(path + ".sig", package(signature.toUtf8()));
+    if (key == "<good>")
+        m_options.upgradeKey = QString::fromLatin1(signer.publicKeyBase64());
+    else if (key != "<none>")
+        m_options.upgradeKey = key;
+    const auto before = snapshot(installDir());
+
+    QCOMPARE(run({m_server->url(packagePath)}), 0);
+
+    const QList<KvTestRequest> requests = m_server->requests();
+    QStringList targets;
+    for (const KvTestRequest &r : requests)
+        targets << QString::fromLatin1(r.target);
+    const bool malformedKey = key != "<none>" && key != "<good>";
+    if (malformedKey) {
+        // Refused before anything is fetched.
+        QCOMPARE(targets, QStringList());
+    } else if (key == "<good>") {
+        // The signature sits at the package's path with ".sig" appended, its query kept.
+        const QString query = packagePath.contains('?') ? "?" + packagePath.section('?', 1) : QString();
+        QCOMPARE(targets, QStringList({packagePath, path + ".sig" + query}));
+    } else {
+        QCOMPARE(targets, QStringList{packagePath});
+    }
+    if (message.isEmpty()) {
+        QCOMPARE(m_boxTexts, QStringList());
+        const QString program = exe ? installDir() + "/download/setup.exe" : installDir() + "/KIRAVO";
+        QCOMPARE(m_started, QStringList{program});
+        QCOMPARE(readFile(program), exe ? body : QByteArray("new client"));
+        return;
+    }
+    QCOMPARE(m_boxTexts, QStringList{message});
+    QCOMPARE(m_boxTitles, QStringList{kWarning});
+    QCOMPARE(m_started, QStringList());
+    // A refused package is neither installed nor left to be started by hand.
+    QCOMPARE(snapshot(installDir()), before);
 }
 
 void tst_KvUpgradeVersionDialog::arguments_data()

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<KvTestZip::Entry>)
+Q_DECLARE_METATYPE(KvPackageUnpacker::Outcome)
 
 namespace {
 void writeFile(const QString &path, const QByteArray &data, bool executable = false)
@@ -54,6 +55,8 @@ private slots:
     void unpacksTreeKeepingPermissions();
     void unpacksArchiverPackage();
     void unreadablePackage();
+    void unpackLimits_data();
+    void unpackLimits();
     void copyMergesTree();
     void copyWaitsForLockedFile_data();
     void copyWaitsForLockedFile();
@@ -164,6 +167,68 @@ void tst_KvPackageInstall::unreadablePackage()
     QVERIFY(!KvPackageUnpacker::problems(zip).isEmpty());
     QVERIFY(KvPackageUnpacker::unpack(zip, root.path() + "/out").isEmpty());
     QVERIFY(!QFileInfo::exists(root.path() + "/out/p"));
+}
+
+void tst_KvPackageInstall::unpackLimits_data()
+{
+    // Packages of zeros: they compress to little, so the test writes little while declaring more.
+    QTest::addColumn<QList<KvTestZip::Entry>>("entries");
+    QTest::addColumn<qint64>("declaredSize"); // of every entry, patched in; -1: as written
+    QTest::addColumn<qint64>("maxUnpackedBytes");
+    QTest::addColumn<qint64>("freeAboveMargin"); // free space of the target less the margin
+    QTest::addColumn<KvPackageUnpacker::Outcome>("outcome");
+    using Outcome = KvPackageUnpacker::Outcome;
+    constexpr qint64 kKiB = 1024;
+    const QByteArray zeros20k(20 * kKiB, '\0'), zeros40k(40 * kKiB, '\0');
+    const QList<KvTestZip::Entry> small{KvTestZip::file("a.bin", zeros20k), KvTestZip::file("lib/b.bin", zeros20k)};
+    const QList<KvTestZip::Entry> large{KvTestZip::file("a.bin", zeros40k), KvTestZip::file("lib/b.bin", zeros40k)};
+    QTest::newRow("within both limits") << small << qint64(-1) << 64 * kKiB << 64 * kKiB << Outcome::Unpacked;
+    QTest::newRow("exactly the limit") << small << qint64(-1) << 40 * kKiB << 40 * kKiB << Outcome::Unpacked;
+    QTest::newRow("declared beyond the size limit") << large << qint64(-1) << 64 * kKiB << 1024 * kKiB << Outcome::TooLarge;
+    QTest::newRow("declared beyond the free space") << large << qint64(-1) << 1024 * kKiB << 64 * kKiB << Outcome::TooLarge;
+    QTest::newRow("free space below the margin") << small << qint64(-1) << 1024 * kKiB << qint64(-1) << Outcome::TooLarge;
+    // The data holds a megabyte of 64 KiB allowed while the entry declares 1000 bytes: the bytes read
+    // are counted and an entry may give no other bytes than it declares, so it is read no further
+    // than that, and what was read does not match its check sum.
+    QTest::newRow("declared sizes lie")
+        << QList<KvTestZip::Entry>{KvTestZip::file("a.bin", QByteArray(1024 * kKiB, 'A'))} << qint64(1000)
+        << 64 * kKiB << 64 * kKiB << Outcome::Unreadable;
+}
+
+void tst_KvPackageInstall::unpackLimits()
+{
+    QFETCH(QList<KvTestZip::Entry>, entries);
+    QFETCH(qint64, declaredSize);
+    QFETCH(qint64, maxUnpackedBytes);
+    QFETCH(qint64, freeAboveMargin);
+    QFETCH(KvPackageUnpacker::Outcome, outcome);
+    QTemporaryDir root;
+    const QString zip = root.path() + "/p.zip";
+    QVERIFY(KvTestZip::write(zip, entries));
+    if (declaredSize >= 0)
+        QVERIFY(KvTestZip::declareSize(zip, quint32(declaredSize)));
+
+    KvPackageUnpacker::Limits limits;
+    limits.maxUnpackedBytes = maxUnpackedBytes;
+    QStringList asked;
+    limits.freeSpace = [&](const QString &directory) {
+        asked << directory;
+        return limits.freeSpaceMargin + freeAboveMargin;
+    };
+    const QString dir = root.path() + "/out";
+    KvPackageUnpacker::Outcome got = KvPackageUnpacker::Outcome::Empty;
+    const QStringList written = KvPackageUnpacker::unpack(zip, dir, limits, &got);
+
+    QCOMPARE(got, outcome);
+    QCOMPARE(asked, QStringList{dir});
+    if (outcome == KvPackageUnpacker::Outcome::Unpacked) {
+        QCOMPARE(filesBelow(dir), QStringList({"a.bin", "lib", "lib/b.bin"}));
+        QCOMPARE(readFile(dir + "/lib/b.bin"), entries.last().data);
+    } else {
+        QCOMPARE(written, QStringList());
+        // Nothing of a refused package stays behind, also what was written before the refusal.
+        QCOMPARE(filesBelow(root.path()), QStringList{"p.zip"});
+    }
 }
 
 void tst_KvPackageInstall::copyMergesTree()

@@ -1,14 +1,17 @@
 // The real KvUpgradeProcess program, copied into a scratch installation: it trusts the authority
-// named by kiravo.cfg in its working directory, installs the package over its own directory, logs
-// to the client's log directory and starts the new client there.
+// and checks the package signature named by kiravo.cfg in its working directory, installs the
+// package over its own directory, logs to the client's log directory in the client's log encoding
+// and starts the new client there.
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
+#include "KvTestSigningKey.h"
 #include "KvTestZip.h"
 
 #include <QDate>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -52,7 +55,10 @@ void tst_KvUpgradeProcess::installsAndStartsNewClient()
     KvTestHttpsServer server(certs);
     QVERIFY(server.isListening());
 
-    QTemporaryDir install, work, packageDir;
+    // An installation folder with a Chinese name, which the upgrader logs as it starts the client.
+    const QString chineseName = QStringLiteral("升级安装");
+    QTemporaryDir install(QDir::tempPath() + "/" + chineseName + "-XXXXXX"), work, packageDir;
+    QVERIFY(install.isValid());
     const QString marker = work.path() + "/client-started.txt";
     const QString upgrader = install.path() + "/KvUpgradeProcess";
     QVERIFY(QFile::copy(QStringLiteral(KV_BIN_DIR "/KvUpgradeProcess"), upgrader));
@@ -62,10 +68,15 @@ void tst_KvUpgradeProcess::installsAndStartsNewClient()
     const QString zip = packageDir.path() + "/KIRAVO_1.0.2.zip";
     QVERIFY(KvTestZip::write(zip, {KvTestZip::file("KIRAVO", clientScript(marker, "new"), true),
                                    KvTestZip::file("version/marker.txt", "1.0.2")}));
+    KvTestSigningKey signer;
+    QVERIFY(signer.isValid());
+    QVERIFY(writeFile(zip + ".sig", signer.signBase64(readFile(zip))));
     server.serveDirectory("/storage", packageDir.path());
-    // The client's working directory, which the upgrader inherits, names the authority to trust.
+    // The client's working directory, which the upgrader inherits, names the authority to trust
+    // and the key packages are signed with.
     QVERIFY(writeFile(work.path() + "/kiravo.cfg",
-                      "{\"caFile\": \"" + certs.caFile().toUtf8() + "\"}\r\n"));
+                      "{\"caFile\": \"" + certs.caFile().toUtf8() + "\",\r\n \"upgradeKey\": \""
+                          + signer.publicKeyBase64() + "\"}\r\n"));
     const QString logDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/KIRAVO";
     QVERIFY(QDir().mkpath(logDir));
 
@@ -87,6 +98,11 @@ void tst_KvUpgradeProcess::installsAndStartsNewClient()
     const QByteArray log = readFile(logDir + "/upgrade_" + QDate::currentDate().toString("yyyyMMdd") + ".txt");
     QVERIFY2(log.contains("KvUpgradeProcess param"), log.constData());
     QVERIFY(log.contains(server.url("/storage/KIRAVO_1.0.2.zip").toUtf8()));
+    QVERIFY(log.contains("package signature verified"));
+    QVERIFY(server.requests().size() == 2 && server.requests().at(1).path == "/storage/KIRAVO_1.0.2.zip.sig");
+    // Written in GB18030, like the client's day log beside it, never in UTF-8.
+    QVERIFY2(log.contains(QTextCodec::codecForName("GB18030")->fromUnicode(chineseName)), log.constData());
+    QVERIFY(!log.contains(chineseName.toUtf8()));
 }
 
 QTEST_GUILESS_MAIN(tst_KvUpgradeProcess)

@@ -26,4 +26,7 @@ public:
     static bool write(const QString &zipPath, const QList<Entry> &entries);
     // Zips a directory tree (entries relative to it), keeping the execute permissions.
     static bool writeTree(const QString &zipPath, const QString &directory);
+    // Rewrites the uncompressed size every entry declares, in its local and its central header,
+    // leaving the data as it is: a package that lies about what it unpacks to.
+    static bool declareSize(const QString &zipPath, quint32 uncompressedSize);
 };
