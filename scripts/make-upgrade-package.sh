@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
 # Makes an upgrade package of the installed programs for the reference backend's object storage:
-#   scripts/make-upgrade-package.sh <installed dir> <packages dir> [version]
+#   scripts/make-upgrade-package.sh [-k <private key>] <installed dir> <packages dir> [version]
 # The ZIP holds the programs at its top level plus upgrade-marker.txt, so an upgraded installation can
-# be told apart from the one it replaced.
+# be told apart from the one it replaced. With -k (an Ed25519 private key in PEM, as made by
+# `openssl genpkey -algorithm ed25519`) the package is signed: X.zip.sig beside X.zip holds the detached
+# signature of X.zip's bytes in base64, which the upgrader checks against kiravo.cfg's "upgradeKey".
 set -euo pipefail
-if [ $# -lt 2 ]; then
-    echo "usage: $0 <installed dir> <packages dir> [version]" >&2
+usage() {
+    echo "usage: $0 [-k <private key>] <installed dir> <packages dir> [version]" >&2
     exit 2
+}
+KEY=
+while getopts "k:" opt; do
+    case "$opt" in
+        k) KEY=$OPTARG ;;
+        *) usage ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -ge 2 ] || usage
+if [ -n "$KEY" ] && [ ! -r "$KEY" ]; then
+    echo "Cannot read the signing key $KEY." >&2
+    exit 1
 fi
 SRC=$1
 OUT=$2
@@ -31,8 +46,19 @@ printf 'KIRAVO upgrade %s, packaged %s\n' "$VERSION" "$(date -u +%Y-%m-%dT%H:%M:
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 package="$OUT/KIRAVO-$VERSION.zip"
-rm -f "$package.part"
+rm -f "$package.part" "$package.sig.part"
 (cd "$stage" && zip -q -r "$package.part" .)
-# Renamed when complete, so the server never offers half a package.
+if [ -n "$KEY" ]; then
+    openssl pkeyutl -sign -rawin -inkey "$KEY" -in "$package.part" -out "$stage/signature"
+    openssl base64 -A -in "$stage/signature" -out "$package.sig.part"
+fi
+# Renamed when complete, so the server never offers half a package or half a signature; the
+# signature first, so a package is never offered without the one that belongs to it.
+if [ -n "$KEY" ]; then
+    mv -f "$package.sig.part" "$package.sig"
+else
+    # A signature of an earlier package would only make signed clients refuse this one.
+    rm -f "$package.sig"
+fi
 mv -f "$package.part" "$package"
-echo "Upgrade package: $package"
+echo "Upgrade package: $package${KEY:+ (signed: $package.sig)}"

@@ -5,6 +5,7 @@
 # interrupted. Arguments go to the client.
 #   KV_DEVSERVER_PORT  port of the backend (default 8443)
 #   KV_UPGRADE         none | optional | required: package the installed programs and announce them once
+#                      (signed with <build>/devserver-data/upgrade.key, made on first use)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -48,8 +49,18 @@ for f in "${PROGRAMS[@]}"; do
         cp -f "$BIN/$f" "$RUN/$f"
     fi
 done
+UPGRADE_KEY_LINE=
 if [ "$UPGRADE" != none ]; then
-    scripts/make-upgrade-package.sh "$RUN" "$DATA/storage/packages"
+    # The package is signed with the data folder's own key, made on first use; the client is given
+    # its public half (raw 32 bytes, base64) and refuses a package that key did not sign.
+    KEY="$DATA/upgrade.key"
+    if [ ! -s "$KEY" ]; then
+        mkdir -p "$DATA"
+        (umask 077 && openssl genpkey -algorithm ed25519 -out "$KEY")
+    fi
+    scripts/make-upgrade-package.sh -k "$KEY" "$RUN" "$DATA/storage/packages"
+    UPGRADE_KEY_LINE=",
+    \"upgradeKey\": \"$(openssl pkey -in "$KEY" -pubout -outform DER | tail -c 32 | openssl base64 -A)\""
 fi
 
 INFO="$DATA/server.json"
@@ -90,7 +101,7 @@ cat > "$RUN/kiravo.cfg" <<CFG
 {
     "serverAddr": "$BASE_URL",
     "downloadAddr": "$DOWNLOAD_URL",
-    "caFile": "$CA_FILE"
+    "caFile": "$CA_FILE"$UPGRADE_KEY_LINE
 }
 CFG
 echo "Backend $BASE_URL (log: $LOG). Demo account: demo / demo1234 (see devserver/README.md)."
