@@ -2,6 +2,7 @@
 
 #include "state/KvConferenceState.h"
 #include "engine/KvEngineCalls.h"
+#include "engine/KvEngineMessage.h"
 #include "KvLogHandler.h"
 #include "view/KvMainWindowView.h"
 #include "engine/KvMeetingAgentNotify.h"
@@ -51,23 +52,23 @@ QMap<QString, QString> KvConferenceController::ownMembers()
 void KvConferenceController::sdkCallbackMessageSlot(int eMsg, uint wParam, KvMessageParam lParam)
 {
     switch (eMsg) {
-    case InitResult:
+    case KvEngineMessage::InitResult:
         m_session.onInitResult(wParam);
         break;
-    case ExitResult:
+    case KvEngineMessage::ExitResult:
         meetingsdkagent::KvMeetingAgentCallback::releaseMessage(eMsg, lParam);
         m_session.onExitResult(wParam);
         return;
-    case ConfigResult:
+    case KvEngineMessage::ConfigResult:
         m_session.onConfigResult(wParam);
         break;
-    case LoginResult:
+    case KvEngineMessage::LoginResult:
         m_session.onLoginResult(wParam, meetingsdkagent::KvMeetingAgentCallback::reasonText(lParam));
         break;
-    case LogoutResult:
+    case KvEngineMessage::LogoutResult:
         m_session.onLogoutResult(wParam);
         break;
-    case RenameResult:
+    case KvEngineMessage::RenameSelfResult:
         m_session.onRenameResult(wParam);
         break;
     default:
@@ -80,10 +81,10 @@ void KvConferenceController::sdkPostNotifyMessageSlot(int eMsg, uint wParam, KvM
 {
     Q_UNUSED(wParam)
     switch (eMsg) {
-    case EngineDisconnected:
+    case KvEngineMessage::EngineDisconnected:
         m_session.onEngineDisconnected();
         break;
-    case SignedInElsewhere:
+    case KvEngineMessage::SignedInElsewhere:
         m_session.onSignedInElsewhere();
         break;
     default:

@@ -22,21 +22,6 @@ class KvConferenceController final : public QObject
     Q_DISABLE_COPY_MOVE(KvConferenceController)
 
 public:
-    // Engine callback ids (the slot numbers of the callback interface).
-    enum Callback {
-        InitResult = 0,
-        ExitResult = 1,
-        ConfigResult = 2,
-        LoginResult = 5,
-        LogoutResult = 6,
-        RenameResult = 19,
-    };
-    // Engine notification ids.
-    enum Notification {
-        EngineDisconnected = 1,
-        SignedInElsewhere = 2,
-    };
-
     static constexpr int kMeetingTimeIntervalMs = 180000;
     // The meeting-time timer runs from start-up in this recovery mode.
     static constexpr const char *kRecoveryFromStart = "1";
@@ -52,6 +37,7 @@ public:
     QTimer *meetingTimeTimer() const { return m_meetingTimeTimer; }
 
 public slots:
+    // eMsg is a KvEngineMessage::Callback or KvEngineMessage::Notification id.
     void sdkCallbackMessageSlot(int eMsg, uint wParam, KvMessageParam lParam);
     void sdkPostNotifyMessageSlot(int eMsg, uint wParam, KvMessageParam lParam);
     // Acts on the first waiting conference task (after the engine signed in).

@@ -16,8 +16,8 @@ namespace meetingsdkagent {
 
 // Receives the agent's results on the agent's threads and re-posts each as
 // postSdkCallbackMessageSig(slot, result, value) for the user-interface thread; the slot number is the
-// message id. Only slot 5 carries data: its reason text is copied to the heap and the copy is passed
-// as lParam, to be freed by the receiver with releaseMessage().
+// message id (KvEngineMessage::Callback). Only the sign-in result carries data: its reason text is
+// copied to the heap and the copy is passed as lParam, to be freed by the receiver with releaseMessage().
 class KvMeetingAgentCallback final : public QObject, public MeetingAgentCallback
 {
     Q_OBJECT
@@ -25,9 +25,6 @@ class KvMeetingAgentCallback final : public QObject, public MeetingAgentCallback
 
 public:
     static KvMeetingAgentCallback *instance();
-
-    // Message id of the sign-in result, the only one whose lParam owns a heap copy.
-    static constexpr int kLoginResultMessage = 5;
 
     // Frees what a message of this id carries (the receiver calls it once it has handled the message).
     static void releaseMessage(int eMsg, KvMessageParam lParam);

@@ -1,11 +1,15 @@
 #include "engine/KvMeetingAgentNotify.h"
 
+#include "engine/KvEngineMessage.h"
+
 #include <QMetaType>
 
 #include <cstdlib>
 #include <cstring>
 
 namespace meetingsdkagent {
+
+using namespace KvEngineMessage;
 
 KvMeetingAgentNotify::KvMeetingAgentNotify()
 {
@@ -39,28 +43,28 @@ void KvMeetingAgentNotify::postCopy(int eMsg, const void *record)
 
 void KvMeetingAgentNotify::OnEngineDisconnected()
 {
-    emit postNotifyMessageSig(1, 0, 0);
+    emit postNotifyMessageSig(EngineDisconnected, 0, 0);
 }
 
 void KvMeetingAgentNotify::OnSignedInElsewhere()
 {
-    emit postNotifyMessageSig(2, 0, 0);
+    emit postNotifyMessageSig(SignedInElsewhere, 0, 0);
 }
 
 void KvMeetingAgentNotify::OnCustomButtonClicked(std::uint32_t value, std::uint32_t extra)
 {
-    emit postNotifyMessageSig(9, value, static_cast<KvMessageParam>(extra));
+    emit postNotifyMessageSig(CustomButtonClicked, value, static_cast<KvMessageParam>(extra));
 }
 
-void KvMeetingAgentNotify::OnEngineMessage(const MeetingAgentEngineMessage *m) { postCopy(0, m); }
-void KvMeetingAgentNotify::OnIncomingCall(const MeetingAgentIncomingCall *c) { postCopy(3, c); }
-void KvMeetingAgentNotify::OnParticipantJoined(const MeetingAgentParticipant *p) { postCopy(4, p); }
-void KvMeetingAgentNotify::OnConfInfo(const MeetingAgentConfInfo *i) { postCopy(5, i); }
-void KvMeetingAgentNotify::OnConfState(const MeetingAgentConfStateInfo *s) { postCopy(6, s); }
-void KvMeetingAgentNotify::OnParticipantLeft(const MeetingAgentParticipant *p) { postCopy(7, p); }
-void KvMeetingAgentNotify::OnParticipantChanged(const MeetingAgentParticipant *p) { postCopy(8, p); }
-void KvMeetingAgentNotify::OnChairmanChanged(const MeetingAgentChairman *c) { postCopy(10, c); }
-void KvMeetingAgentNotify::OnChatMessage(const MeetingAgentChatMessage *m) { postCopy(11, m); }
-void KvMeetingAgentNotify::OnCallInfo(const MeetingAgentCallInfo *i) { postCopy(12, i); }
+void KvMeetingAgentNotify::OnEngineMessage(const MeetingAgentEngineMessage *m) { postCopy(EngineMessage, m); }
+void KvMeetingAgentNotify::OnIncomingCall(const MeetingAgentIncomingCall *c) { postCopy(IncomingCall, c); }
+void KvMeetingAgentNotify::OnParticipantJoined(const MeetingAgentParticipant *p) { postCopy(ParticipantJoined, p); }
+void KvMeetingAgentNotify::OnConfInfo(const MeetingAgentConfInfo *i) { postCopy(ConfInfo, i); }
+void KvMeetingAgentNotify::OnConfState(const MeetingAgentConfStateInfo *s) { postCopy(ConfState, s); }
+void KvMeetingAgentNotify::OnParticipantLeft(const MeetingAgentParticipant *p) { postCopy(ParticipantLeft, p); }
+void KvMeetingAgentNotify::OnParticipantChanged(const MeetingAgentParticipant *p) { postCopy(ParticipantChanged, p); }
+void KvMeetingAgentNotify::OnChairmanChanged(const MeetingAgentChairman *c) { postCopy(ChairmanChanged, c); }
+void KvMeetingAgentNotify::OnChatMessage(const MeetingAgentChatMessage *m) { postCopy(ChatMessage, m); }
+void KvMeetingAgentNotify::OnCallInfo(const MeetingAgentCallInfo *i) { postCopy(CallInfo, i); }
 
 } // namespace meetingsdkagent

@@ -9,9 +9,10 @@ namespace meetingsdkagent {
 
 // Receives the agent's notifications on the agent's threads and re-posts each as
 // postNotifyMessageSig(slot, wParam, lParam) for the user-interface thread; the slot number is the
-// message id. A notification with a record is posted as (slot, 0, address of a heap copy of the whole
-// record), which the receiver frees with releaseMessage(); slot 9 as (9, first, second); slots 1 and 2
-// as (slot, 0, 0). When no copy can be allocated, nothing is posted.
+// message id (KvEngineMessage::Notification). A notification with a record is posted as (slot, 0,
+// address of a heap copy of the whole record), which the receiver frees with releaseMessage(); the
+// custom button as (9, first, second); slots 1 and 2 as (slot, 0, 0). When no copy can be allocated,
+// nothing is posted.
 class KvMeetingAgentNotify final : public QObject, public MeetingAgentNotify
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 // The main window with a recorder for the engine: its pages and their indices, navigation, the
 // screen-size layout, the close box and the tray's "Exit".
 #include "KvAnimationStackedWidget.h"
+#include "engine/KvEngineMessage.h"
 #include "KvHelpCenterFrame.h"
 #include "KvInviteFrame.h"
 #include "KvJoinMeetingFrame.h"
@@ -283,8 +284,8 @@ void tst_KvMainWindow::closeBox()
     QCOMPARE(m_window->sessionController()->exitRequested(), answer == int(QMessageBox::Yes));
     if (engine == QLatin1String("signedIn") && answer == int(QMessageBox::Yes)) {
         QCOMPARE(KvProgressIndicatorHUD::instance()->label()->text(), QStringLiteral("Closing..."));
-        m_window->sdkCallbackMessageSlot(6, 0, 0);
-        m_window->sdkCallbackMessageSlot(1, 0, 0);
+        m_window->sdkCallbackMessageSlot(KvEngineMessage::LogoutResult, 0, 0);
+        m_window->sdkCallbackMessageSlot(KvEngineMessage::ExitResult, 0, 0);
         QCOMPARE(m_engine.calls, (QStringList{"logout", "exit"}));
         QCOMPARE(m_exitStatus, 0);
     }

@@ -1,6 +1,7 @@
 // The agent calls back on its own threads; the bridge re-posts every call, in order, to the
 // user-interface thread, with heap copies of whatever the agent only lends for the call.
 
+#include "engine/KvEngineMessage.h"
 #include "engine/KvMeetingAgentCallback.h"
 #include "engine/KvMeetingAgentNotify.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 using namespace meetingsdkagent;
@@ -33,7 +35,7 @@ public:
         connect(KvMeetingAgentCallback::instance(), &KvMeetingAgentCallback::postSdkCallbackMessageSig, this,
                 [this](int eMsg, uint wParam, KvMessageParam lParam) {
                     Message m{false, eMsg, wParam, lParam, {}, QThread::currentThread()};
-                    if (eMsg == KvMeetingAgentCallback::kLoginResultMessage)
+                    if (eMsg == KvEngineMessage::LoginResult)
                         m.data = KvMeetingAgentCallback::reasonText(lParam).toUtf8();
                     KvMeetingAgentCallback::releaseMessage(eMsg, lParam);
                     messages.append(m);
@@ -58,54 +60,51 @@ void onForeignThread(const std::function<void()> &calls)
     agent.join();
 }
 
-void callSlot(MeetingAgentCallback *c, int slot, std::uint32_t r, std::intptr_t v)
-{
-    switch (slot) {
-    case 0: c->OnInitResult(r, v); break;
-    case 1: c->OnExitResult(r, v); break;
-    case 2: c->OnConfigResult(r, v); break;
-    case 3: c->OnSetLanguageResult(r, v); break;
-    case 4: c->OnSetProxyResult(r, v); break;
-    case 6: c->OnLogoutResult(r, v); break;
-    case 7: c->OnChangePasswordResult(r, v); break;
-    case 8: c->OnQueryAccountResult(r, v); break;
-    case 9: c->OnGetVersionResult(r, v); break;
-    case 10: c->OnCreateConfResult(r, v); break;
-    case 11: c->OnCreateConfWithAttendeeResult(r, v); break;
-    case 12: c->OnJoinConfByIdResult(r, v); break;
-    case 13: c->OnJoinConfByLinkResult(r, v); break;
-    case 14: c->OnInviteResult(r, v); break;
-    case 15: c->OnLeaveConfResult(r, v); break;
-    case 16: c->OnEndConfResult(r, v); break;
-    case 17: c->OnMuteSelfResult(r, v); break;
-    case 18: c->OnCameraResult(r, v); break;
-    case 19: c->OnRenameSelfResult(r, v); break;
-    case 20: c->OnHandsUpResult(r, v); break;
-    case 21: c->OnSendDtmfResult(r, v, 77); break;
-    case 22: c->OnLockConfResult(r, v); break;
-    case 23: c->OnChangeChairmanResult(r, v); break;
-    case 24: c->OnCallOtherNumberResult(r, v); break;
-    case 25: c->OnFeedbackResult(r, v); break;
-    case 26: c->OnShareResult(r, v); break;
-    default: break;
-    }
-}
+// Every operation of the callback interface but the sign-in result (which copies its text), with the
+// message id it must arrive as. The ids are named after the operations, so the pairing is by name.
+struct CallbackOperation {
+    const char *name;
+    KvEngineMessage::Callback id;
+    void (*call)(MeetingAgentCallback *, std::uint32_t, std::intptr_t);
+};
+#define KV_CALLBACK(op) \
+    { #op, KvEngineMessage::op, [](MeetingAgentCallback *c, std::uint32_t r, std::intptr_t v) { c->On##op(r, v); } }
+const CallbackOperation kCallbackOperations[] = {
+    KV_CALLBACK(InitResult), KV_CALLBACK(ExitResult), KV_CALLBACK(ConfigResult), KV_CALLBACK(SetLanguageResult),
+    KV_CALLBACK(SetProxyResult), KV_CALLBACK(LogoutResult), KV_CALLBACK(ChangePasswordResult),
+    KV_CALLBACK(QueryAccountResult), KV_CALLBACK(GetVersionResult), KV_CALLBACK(CreateConfResult),
+    KV_CALLBACK(CreateConfWithAttendeeResult), KV_CALLBACK(JoinConfByIdResult), KV_CALLBACK(JoinConfByLinkResult),
+    KV_CALLBACK(InviteResult), KV_CALLBACK(LeaveConfResult), KV_CALLBACK(EndConfResult), KV_CALLBACK(MuteSelfResult),
+    KV_CALLBACK(CameraResult), KV_CALLBACK(RenameSelfResult), KV_CALLBACK(HandsUpResult),
+    {"SendDtmfResult", KvEngineMessage::SendDtmfResult,
+     [](MeetingAgentCallback *c, std::uint32_t r, std::intptr_t v) { c->OnSendDtmfResult(r, v, 77); }},
+    KV_CALLBACK(LockConfResult), KV_CALLBACK(ChangeChairmanResult), KV_CALLBACK(CallOtherNumberResult),
+    KV_CALLBACK(FeedbackResult), KV_CALLBACK(ShareResult),
+};
+#undef KV_CALLBACK
+static_assert(std::size(kCallbackOperations) == KvEngineMessage::CallbackCount - 1, "every callback but sign-in");
 
-void notifySlot(MeetingAgentNotify *n, int slot, const void *record)
+// Every notification that carries a record, with its message id.
+struct NotifyOperation {
+    const char *name;
+    KvEngineMessage::Notification id;
+    void (*call)(MeetingAgentNotify *, const void *);
+};
+#define KV_NOTIFY(op, Record) \
+    { #op, KvEngineMessage::op, [](MeetingAgentNotify *n, const void *r) { n->On##op(static_cast<const Record *>(r)); } }
+const NotifyOperation kRecordNotifications[] = {
+    KV_NOTIFY(EngineMessage, MeetingAgentEngineMessage), KV_NOTIFY(IncomingCall, MeetingAgentIncomingCall),
+    KV_NOTIFY(ParticipantJoined, MeetingAgentParticipant), KV_NOTIFY(ConfInfo, MeetingAgentConfInfo),
+    KV_NOTIFY(ConfState, MeetingAgentConfStateInfo), KV_NOTIFY(ParticipantLeft, MeetingAgentParticipant),
+    KV_NOTIFY(ParticipantChanged, MeetingAgentParticipant), KV_NOTIFY(ChairmanChanged, MeetingAgentChairman),
+    KV_NOTIFY(ChatMessage, MeetingAgentChatMessage), KV_NOTIFY(CallInfo, MeetingAgentCallInfo),
+};
+#undef KV_NOTIFY
+
+// "c11" for callback 11, "n6" for notification 6.
+QString tag(bool notify, int id)
 {
-    switch (slot) {
-    case 0: n->OnEngineMessage(static_cast<const MeetingAgentEngineMessage *>(record)); break;
-    case 3: n->OnIncomingCall(static_cast<const MeetingAgentIncomingCall *>(record)); break;
-    case 4: n->OnParticipantJoined(static_cast<const MeetingAgentParticipant *>(record)); break;
-    case 5: n->OnConfInfo(static_cast<const MeetingAgentConfInfo *>(record)); break;
-    case 6: n->OnConfState(static_cast<const MeetingAgentConfStateInfo *>(record)); break;
-    case 7: n->OnParticipantLeft(static_cast<const MeetingAgentParticipant *>(record)); break;
-    case 8: n->OnParticipantChanged(static_cast<const MeetingAgentParticipant *>(record)); break;
-    case 10: n->OnChairmanChanged(static_cast<const MeetingAgentChairman *>(record)); break;
-    case 11: n->OnChatMessage(static_cast<const MeetingAgentChatMessage *>(record)); break;
-    case 12: n->OnCallInfo(static_cast<const MeetingAgentCallInfo *>(record)); break;
-    default: break;
-    }
+    return QString("%1%2").arg(notify ? 'n' : 'c').arg(id);
 }
 
 } // namespace
@@ -117,47 +116,50 @@ class tst_KvMeetingAgentBridge : public QObject
 private slots:
     void callbackSlotIsMessageId_data()
     {
-        QTest::addColumn<int>("slot");
-        for (int slot = 0; slot < kCallbackSlotCount; ++slot) {
-            if (slot != 5)
-                QTest::addRow("callback %d", slot) << slot;
-        }
+        QTest::addColumn<int>("operation");
+        for (int i = 0; i < int(std::size(kCallbackOperations)); ++i)
+            QTest::addRow("%s", kCallbackOperations[i].name) << i;
     }
     void callbackSlotIsMessageId()
     {
-        QFETCH(int, slot);
+        QFETCH(int, operation);
+        const CallbackOperation &op = kCallbackOperations[operation];
         Receiver receiver;
-        onForeignThread([slot] { callSlot(KvMeetingAgentCallback::instance(), slot, 90000u + slot, 4000 + slot); });
+        onForeignThread([&op] { op.call(KvMeetingAgentCallback::instance(), 90000u + op.id, 4000 + op.id); });
         QTRY_COMPARE(receiver.messages.size(), 1);
         const Message &m = receiver.messages.first();
-        QCOMPARE(m.id, slot);
-        QCOMPARE(m.wParam, 90000u + slot);
-        QCOMPARE(m.lParam, KvMessageParam(4000 + slot));
+        QCOMPARE(m.notify, false);
+        QCOMPARE(m.id, int(op.id));
+        QCOMPARE(m.wParam, 90000u + op.id);
+        QCOMPARE(m.lParam, KvMessageParam(4000 + op.id));
         QCOMPARE(m.thread, QThread::currentThread());
     }
 
     void notificationRecordsAreCopiedWhole_data()
     {
-        QTest::addColumn<int>("slot");
-        for (int slot : {0, 3, 4, 5, 6, 7, 8, 10, 11, 12})
-            QTest::addRow("notification %d", slot) << slot;
+        QTest::addColumn<int>("operation");
+        for (int i = 0; i < int(std::size(kRecordNotifications)); ++i)
+            QTest::addRow("%s", kRecordNotifications[i].name) << i;
     }
     void notificationRecordsAreCopiedWhole()
     {
-        QFETCH(int, slot);
-        const int size = int(notifyRecordSize(slot));
+        QFETCH(int, operation);
+        const NotifyOperation &op = kRecordNotifications[operation];
+        const int size = int(notifyRecordSize(op.id));
+        QVERIFY(size > 0);
         Receiver receiver;
         QByteArray pattern(size, '\0');
         for (int i = 0; i < size; ++i)
-            pattern[i] = char(i * 7 + slot);
+            pattern[i] = char(i * 7 + op.id);
         onForeignThread([&] {
             QByteArray lent = pattern;
-            notifySlot(KvMeetingAgentNotify::instance(), slot, lent.constData());
+            op.call(KvMeetingAgentNotify::instance(), lent.constData());
             lent.fill('\xEE'); // the agent reuses its block at once
         });
         QTRY_COMPARE(receiver.messages.size(), 1);
         const Message &m = receiver.messages.first();
-        QCOMPARE(m.id, slot);
+        QCOMPARE(m.notify, true);
+        QCOMPARE(m.id, int(op.id));
         QCOMPARE(m.wParam, 0u);
         QCOMPARE(m.data, pattern);
     }
@@ -185,8 +187,12 @@ private slots:
         const QList<Message> &m = receiver.messages;
         QStringList order;
         for (const Message &message : m)
-            order << QString("%1%2").arg(message.notify ? 'n' : 'c').arg(message.id);
-        QCOMPARE(order, QStringList({"c11", "n6", "n6", "c5", "c5", "n9", "n1", "n2"}));
+            order << tag(message.notify, message.id);
+        using namespace KvEngineMessage;
+        QCOMPARE(order, QStringList({tag(false, CreateConfWithAttendeeResult), tag(true, ConfState),
+                                     tag(true, ConfState), tag(false, LoginResult), tag(false, LoginResult),
+                                     tag(true, CustomButtonClicked), tag(true, EngineDisconnected),
+                                     tag(true, SignedInElsewhere)}));
 
         // Two state notifications: two copies, each with its own values.
         QVERIFY(m[1].lParam != 0 && m[2].lParam != 0);
@@ -202,7 +208,7 @@ private slots:
         QCOMPARE(m[3].data, QByteArray("Account locked."));
         QVERIFY(m[4].lParam != 0);
         QCOMPARE(m[4].data, QByteArray());
-        // Slot 9 carries its two values; slots 1 and 2 nothing.
+        // The custom button carries its two values; disconnection and signed-in-elsewhere nothing.
         QCOMPARE(m[5].wParam, 0u);
         QCOMPARE(m[5].lParam, KvMessageParam(5));
         QCOMPARE(m[6].lParam, KvMessageParam(0));

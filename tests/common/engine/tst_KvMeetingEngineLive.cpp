@@ -3,6 +3,7 @@
 // results come back as messages on this thread.
 
 #include "EngineTestKit.h"
+#include "engine/KvEngineMessage.h"
 #include "engine/KvMeetingAgentCallback.h"
 #include "engine/KvMeetingAgentNotify.h"
 #include "engine/KvMeetingEngineAPI.h"
@@ -30,8 +31,10 @@ class tst_KvMeetingEngineLive : public QObject
     Q_OBJECT
 
 private:
+    Message expect(KvEngineMessage::Callback id, uint wParam = 0) { return expectNamed(QString("c%1").arg(id), wParam); }
+    Message expect(KvEngineMessage::Notification id) { return expectNamed(QString("n%1").arg(id), 0); }
     // Waits for the next message, checks its name and result, and returns it.
-    Message expect(const QString &name, uint wParam = 0)
+    Message expectNamed(const QString &name, uint wParam)
     {
         const int index = m_cursor++;
         if (!QTest::qWaitFor([&] { return m_messages.size() > index; }, enginetest::kWaitMs))
@@ -54,18 +57,18 @@ private:
         m_seenEvents = events.size();
         return calls;
     }
-    MeetingAgentConfInfo conferenceStarted(const QString &resultName)
+    MeetingAgentConfInfo conferenceStarted(KvEngineMessage::Callback result)
     {
-        expect(resultName);
+        expect(result);
         MeetingAgentConfInfo info;
-        std::memcpy(&info, expect("n5").data.constData(), sizeof info);
-        expect("n6");
+        std::memcpy(&info, expect(KvEngineMessage::ConfInfo).data.constData(), sizeof info);
+        expect(KvEngineMessage::ConfState);
         return info;
     }
     void leave()
     {
         m_control.send({{"cmd", "press"}, {"button", "leave"}});
-        expect("c15");
+        expect(KvEngineMessage::LeaveConfResult);
     }
 
     QList<Message> m_messages;
@@ -80,7 +83,7 @@ private slots:
         connect(KvMeetingAgentCallback::instance(), &KvMeetingAgentCallback::postSdkCallbackMessageSig, this,
                 [this](int eMsg, uint wParam, KvMessageParam lParam) {
                     Message m{QString("c%1").arg(eMsg), wParam, {}};
-                    if (eMsg == KvMeetingAgentCallback::kLoginResultMessage)
+                    if (eMsg == KvEngineMessage::LoginResult)
                         m.data = KvMeetingAgentCallback::reasonText(lParam).toUtf8();
                     KvMeetingAgentCallback::releaseMessage(eMsg, lParam);
                     m_messages.append(m);
@@ -102,15 +105,15 @@ private slots:
     void startAndSignIn()
     {
         QCOMPARE(KvMeetingEngineAPI::instance()->init(), 0);
-        expect("c0");
+        expect(KvEngineMessage::InitResult);
         // The engine takes the configuration text as it is.
         KvMeetingEngineAPI::instance()->config();
-        expect("c2");
+        expect(KvEngineMessage::ConfigResult);
         QVERIFY(m_control.send({{"cmd", "state"}}).value("configured").toBool());
         KvMeetingEngineAPI::instance()->login("alice", "secret");
-        expect("c5");
+        expect(KvEngineMessage::LoginResult);
         KvMeetingEngineAPI::instance()->renameSelf(QString::fromUtf8("爱丽丝"));
-        expect("c19");
+        expect(KvEngineMessage::RenameSelfResult);
         QCOMPARE(m_control.send({{"cmd", "state"}}).value("displayName").toString(), QString::fromUtf8("爱丽丝"));
         const QList<QJsonObject> calls = callsSeen();
         QCOMPARE(calls.first().value("function").toString(), QString("Init"));
@@ -121,7 +124,7 @@ private slots:
     void emptyMemberMapCreatesWithoutAttendees()
     {
         KvMeetingEngineAPI::instance()->creatMeetingWithMembers("Voice call", 1, {}, 1);
-        const MeetingAgentConfInfo info = conferenceStarted("c10");
+        const MeetingAgentConfInfo info = conferenceStarted(KvEngineMessage::CreateConfResult);
         QVERIFY(QByteArray(info.joinLink).startsWith("https://meet.example.test/"));
         QCOMPARE(info.mediaType, 0);
         const QList<QJsonObject> calls = callsSeen();
@@ -137,7 +140,7 @@ private slots:
         members.insert("sip:2002", "Bob");
         members.insert("sip:1001", "Ann");
         KvMeetingEngineAPI::instance()->creatMeetingWithMembers("Video call", 2, members, 1);
-        const MeetingAgentConfInfo info = conferenceStarted("c11");
+        const MeetingAgentConfInfo info = conferenceStarted(KvEngineMessage::CreateConfWithAttendeeResult);
         QCOMPARE(info.mediaType, 1);
         const QList<QJsonObject> calls = callsSeen();
         QCOMPARE(calls.size(), 1);
@@ -155,9 +158,9 @@ private slots:
     void joinAndWrongPassword()
     {
         KvMeetingEngineAPI::instance()->joinConfById(m_conferenceId, "not-it", "Alice");
-        expect("c12", 20001);
+        expect(KvEngineMessage::JoinConfByIdResult, 20001);
         KvMeetingEngineAPI::instance()->joinConfById(m_conferenceId, m_guestPassword, "Alice");
-        const MeetingAgentConfInfo info = conferenceStarted("c12");
+        const MeetingAgentConfInfo info = conferenceStarted(KvEngineMessage::JoinConfByIdResult);
         QCOMPARE(QString::fromUtf8(info.confId), m_conferenceId);
         leave();
     }
@@ -165,9 +168,9 @@ private slots:
     void signOutAndExit()
     {
         KvMeetingEngineAPI::instance()->logout();
-        expect("c6");
+        expect(KvEngineMessage::LogoutResult);
         KvMeetingEngineAPI::instance()->exit();
-        expect("c1");
+        expect(KvEngineMessage::ExitResult);
         QCOMPARE(m_control.send({{"cmd", "state"}}).value("engine").toString(), QString("stopped"));
     }
 

@@ -2,6 +2,7 @@
 // meeting-time reports, with recorders for the screen and the engine.
 #include "conference/KvConferenceController.h"
 #include "state/KvConferenceState.h"
+#include "engine/KvEngineMessage.h"
 #include "engine/KvMeetingAgentNotify.h"
 #include "KvNetwork.h"
 #include "state/KvProcessState.h"
@@ -93,22 +94,23 @@ void tst_KvConferenceController::callbacksReachTheSession_data()
     QTest::addColumn<QStringList>("engineCalls");
     QTest::addColumn<int>("exitStatus");
 
-    QTest::newRow("0 initialised") << 0 << 0u << QStringList{"config", "login:sip-alice/pw"} << -1;
-    QTest::newRow("1 exit done") << 1 << 0u << QStringList() << 0;
-    QTest::newRow("1 exit failed still ends") << 1 << 7u << QStringList() << 0;
-    QTest::newRow("5 signed in") << 5 << 0u << QStringList{"rename:Alice"} << -1;
-    QTest::newRow("6 signed out") << 6 << 0u << QStringList() << -1;
-    QTest::newRow("3 ignored") << 3 << 0u << QStringList() << -1;
-    QTest::newRow("20 ignored") << 20 << 1u << QStringList() << -1;
+    using namespace KvEngineMessage;
+    QTest::newRow("initialised") << int(InitResult) << 0u << QStringList{"config", "login:sip-alice/pw"} << -1;
+    QTest::newRow("exit done") << int(ExitResult) << 0u << QStringList() << 0;
+    QTest::newRow("exit failed still ends") << int(ExitResult) << 7u << QStringList() << 0;
+    QTest::newRow("signed in") << int(LoginResult) << 0u << QStringList{"rename:Alice"} << -1;
+    QTest::newRow("signed out") << int(LogoutResult) << 0u << QStringList() << -1;
+    QTest::newRow("language set: ignored") << int(SetLanguageResult) << 0u << QStringList() << -1;
+    QTest::newRow("hands up: ignored") << int(HandsUpResult) << 1u << QStringList() << -1;
 }
 
 void tst_KvConferenceController::callbacksReachTheSession()
 {
     QFETCH(int, id);
     QFETCH(uint, result);
-    // Slot 5 carries its reason text as a heap copy the dispatcher frees.
+    // The sign-in result carries its reason text as a heap copy the dispatcher frees.
     KvMessageParam param = 0;
-    if (id == 5) {
+    if (id == KvEngineMessage::LoginResult) {
         char *copy = static_cast<char *>(std::malloc(8));
         std::strcpy(copy, "OK");
         param = reinterpret_cast<KvMessageParam>(copy);
@@ -123,17 +125,17 @@ void tst_KvConferenceController::notificationsReachTheSession()
     KvSession &session = KvSession::instance();
     session.sdkInitialised = true;
     session.sdkSignedIn = true;
-    m_conference->sdkPostNotifyMessageSlot(1, 0, 0);
+    m_conference->sdkPostNotifyMessageSlot(KvEngineMessage::EngineDisconnected, 0, 0);
     QCOMPARE(m_view->toasts, QStringList{"Sdk Disconnected"});
     QVERIFY(!session.sdkInitialised);
     QVERIFY(!session.sdkSignedIn);
 
-    m_conference->sdkPostNotifyMessageSlot(2, 0, 0);
+    m_conference->sdkPostNotifyMessageSlot(KvEngineMessage::SignedInElsewhere, 0, 0);
     QCOMPARE(KvConferenceState::instance().state, int(KvConferenceState::SignedInElsewhere));
 
     // A record-carrying notification this dispatcher does not handle is still freed.
-    void *record = std::calloc(1, meetingsdkagent::notifyRecordSize(6));
-    m_conference->sdkPostNotifyMessageSlot(6, 0, reinterpret_cast<KvMessageParam>(record));
+    void *record = std::calloc(1, meetingsdkagent::notifyRecordSize(KvEngineMessage::ConfState));
+    m_conference->sdkPostNotifyMessageSlot(KvEngineMessage::ConfState, 0, reinterpret_cast<KvMessageParam>(record));
     QCOMPARE(m_engine->calls, QStringList());
 }
 
@@ -198,7 +200,7 @@ void tst_KvConferenceController::engineSignInRunsTheFirstTask()
     join.type = KvPendingTask::JoinMeeting;
     join.conferenceId = QStringLiteral("900100");
     KvConferenceState::instance().pendingTasks.push_back(join);
-    m_conference->sdkCallbackMessageSlot(5, 0, 0);
+    m_conference->sdkCallbackMessageSlot(KvEngineMessage::LoginResult, 0, 0);
     QCOMPARE(m_engine->calls, (QStringList{"rename:Alice", "join:900100//"}));
     QVERIFY(KvConferenceState::instance().pendingTasks.empty());
 }
