@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Checks the session token (sent in the "userToken" header); on success the answer becomes the
 // current user and its token the session token, and the session counts as signed in.
-class KvCheckAccessTokenNetwork final : public KvNetwork
+class KvCheckAccessTokenNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvCheckAccessTokenNetwork)
@@ -19,6 +19,5 @@ public:
     void send(RequestType type);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    QString storeAnswer(const QJsonObject &answer) override;
 };

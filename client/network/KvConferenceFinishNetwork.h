@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Tells the backend that a conference ended.
-class KvConferenceFinishNetwork final : public KvNetwork
+class KvConferenceFinishNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvConferenceFinishNetwork)
@@ -16,8 +16,4 @@ public:
     // The object shared by the whole client: its signals reach every slot ever connected to them.
     static KvConferenceFinishNetwork *instance();
     void send(RequestType type, const QString &conferenceId);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

@@ -1,13 +1,12 @@
 #include "KvConferenceSaveNetwork.h"
 
-#include "state/KvSettings.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvConferenceSaveNetwork";
 } // namespace
 
 KvConferenceSaveNetwork::KvConferenceSaveNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
@@ -15,21 +14,5 @@ void KvConferenceSaveNetwork::send(RequestType type, const QString &conferenceId
 {
     QJsonObject object;
     object.insert(QStringLiteral("conferenceid"), conferenceId);
-    const QString body = indentedJson(object);
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, body);
-}
-
-void KvConferenceSaveNetwork::parseResponse(const QString &response)
-{
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvConferenceSaveNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
-    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-}
-
-void KvConferenceSaveNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+    sendJson(type, object);
 }

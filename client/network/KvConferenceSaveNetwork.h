@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Tells the backend about a conference the meeting engine created.
-class KvConferenceSaveNetwork final : public KvNetwork
+class KvConferenceSaveNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvConferenceSaveNetwork)
@@ -14,8 +14,4 @@ public:
 
     explicit KvConferenceSaveNetwork(QObject *parent = nullptr);
     void send(RequestType type, const QString &conferenceId);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

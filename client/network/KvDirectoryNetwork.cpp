@@ -1,13 +1,8 @@
 #include "KvDirectoryNetwork.h"
 
-#include "state/KvSettings.h"
-
 KvDirectoryNetwork::KvDirectoryNetwork(const char *apiPath, const char *successText, const char *logSource,
                                        QObject *parent)
-    : KvNetwork(parent)
-    , m_apiPath(apiPath)
-    , m_successText(successText)
-    , m_logSource(logSource)
+    : KvEndpointNetwork(apiPath, successText, logSource, parent)
 {
 }
 
@@ -19,21 +14,11 @@ void KvDirectoryNetwork::send(RequestType type, int pageNo, int pageSize, const 
     object.insert(QStringLiteral("pageSize"), pageSize);
     if (!name.isEmpty())
         object.insert(QStringLiteral("name"), name);
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(m_apiPath), type, indentedJson(object));
+    sendJson(type, object);
 }
 
-void KvDirectoryNetwork::parseResponse(const QString &response)
+QString KvDirectoryNetwork::storeAnswer(const QJsonObject &answer)
 {
-    const QJsonObject answer = readAnswer(response, m_logSource, "KvDirectoryNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
     storeList(answer.value(QLatin1String("list")).toArray());
-    emit requstSuccessSig(QString::fromLatin1(m_successText));
-}
-
-void KvDirectoryNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+    return KvEndpointNetwork::storeAnswer(answer);
 }

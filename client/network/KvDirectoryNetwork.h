@@ -1,13 +1,13 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 #include <QJsonArray>
 
 // The three directory lists (departments, meeting groups, contacts) are asked for and answered
-// alike: a page of entries under "list". This base builds the request and checks the answer;
-// each endpoint only names its path and files the entries into its own process-wide list.
-class KvDirectoryNetwork : public KvNetwork
+// alike: a page of entries under "list". This base builds the request; each endpoint only names
+// its path and files the entries into its own process-wide list.
+class KvDirectoryNetwork : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvDirectoryNetwork)
@@ -22,11 +22,5 @@ protected:
     // Replaces the endpoint's list with the answer's entries.
     virtual void storeList(const QJsonArray &list) = 0;
 
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
-
-private:
-    const char *m_apiPath;
-    const char *m_successText;
-    const char *m_logSource;
+    QString storeAnswer(const QJsonObject &answer) override;
 };

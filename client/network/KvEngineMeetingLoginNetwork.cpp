@@ -1,13 +1,12 @@
 #include "KvEngineMeetingLoginNetwork.h"
 
-#include "state/KvSettings.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvEngineMeetingLoginNetwork";
 } // namespace
 
 KvEngineMeetingLoginNetwork::KvEngineMeetingLoginNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, "", kLogSource, parent)
 {
 }
 
@@ -16,21 +15,10 @@ void KvEngineMeetingLoginNetwork::send(RequestType type, const QString &conferen
     QJsonObject object;
     object.insert(QStringLiteral("conferenceid"), conferenceId);
     object.insert(QStringLiteral("passWord"), password);
-    const QString body = indentedJson(object);
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, body);
+    sendJson(type, object);
 }
 
-void KvEngineMeetingLoginNetwork::parseResponse(const QString &response)
+QString KvEngineMeetingLoginNetwork::storeAnswer(const QJsonObject &answer)
 {
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvEngineMeetingLoginNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
-    emit requstSuccessSig(answer.value(QLatin1String("meetingPassword")).toString());
-}
-
-void KvEngineMeetingLoginNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+    return answer.value(QLatin1String("meetingPassword")).toString();
 }

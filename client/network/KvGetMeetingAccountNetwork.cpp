@@ -2,7 +2,6 @@
 
 #include "state/KvMeetingLists.h"
 #include "state/KvSession.h"
-#include "state/KvSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +13,7 @@ constexpr const char *kLogSource = "network\\KvGetMeetingAccountNetwork";
 } // namespace
 
 KvGetMeetingAccountNetwork::KvGetMeetingAccountNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
@@ -28,16 +27,11 @@ void KvGetMeetingAccountNetwork::send(RequestType type, const QString &query)
     QString body;
     if (!query.isEmpty())
         body = QString::fromUtf8(QJsonDocument::fromJson(query.toLatin1()).toJson(QJsonDocument::Indented));
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, body);
+    sendBody(type, body);
 }
 
-void KvGetMeetingAccountNetwork::parseResponse(const QString &response)
+QString KvGetMeetingAccountNetwork::storeAnswer(const QJsonObject &answer)
 {
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvGetMeetingAccountNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
     const QJsonArray list = answer.value(QLatin1String("list")).toArray();
     auto &accounts = KvMeetingLists::instance().meetingAccounts;
     if (!list.isEmpty())
@@ -50,10 +44,5 @@ void KvGetMeetingAccountNetwork::parseResponse(const QString &response)
         else
             accounts.push_back(std::make_unique<MeetingAccountVo>(account));
     }
-    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-}
-
-void KvGetMeetingAccountNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+    return QString::fromLatin1(kSuccessText);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Fetches the company's meeting accounts: the current user's own replaces its meeting account,
 // the others replace KvMeetingLists::meetingAccounts (an empty list leaves them as they were).
-class KvGetMeetingAccountNetwork final : public KvNetwork
+class KvGetMeetingAccountNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvGetMeetingAccountNetwork)
@@ -19,6 +19,5 @@ public:
     void send(RequestType type, const QString &query);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    QString storeAnswer(const QJsonObject &answer) override;
 };

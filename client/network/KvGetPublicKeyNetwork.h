@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Fetches the public key for the sign-in form into KvSession::rsaPublicKey.
-class KvGetPublicKeyNetwork final : public KvNetwork
+class KvGetPublicKeyNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvGetPublicKeyNetwork)
@@ -16,6 +16,5 @@ public:
     void send(RequestType type);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    QString storeAnswer(const QJsonObject &answer) override;
 };

@@ -2,7 +2,6 @@
 
 #include "state/KvMeetingLists.h"
 #include "state/KvSession.h"
-#include "state/KvSettings.h"
 #include "records/UserServicePlan.h"
 
 #include <memory>
@@ -12,7 +11,7 @@ constexpr const char *kLogSource = "network\\KvGetUserServicePlanNetwork";
 } // namespace
 
 KvGetUserServicePlanNetwork::KvGetUserServicePlanNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
@@ -31,16 +30,11 @@ void KvGetUserServicePlanNetwork::send(RequestType type, const QMap<QString, QSt
         body = indentedJson(object);
     }
     m_forOther = !parameters.isEmpty();
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, body);
+    sendBody(type, body);
 }
 
-void KvGetUserServicePlanNetwork::parseResponse(const QString &response)
+QString KvGetUserServicePlanNetwork::storeAnswer(const QJsonObject &answer)
 {
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvGetUserServicePlanNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
     UserServicePlan plan = UserServicePlan::fromJson(answer);
     if (m_forOther) {
         KvMeetingLists::instance().otherServicePlan = std::make_unique<UserServicePlan>(plan);
@@ -49,10 +43,5 @@ void KvGetUserServicePlanNetwork::parseResponse(const QString &response)
         if (session.currentUser)
             session.currentUser->userServicePlan = plan;
     }
-    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-}
-
-void KvGetUserServicePlanNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+    return QString::fromLatin1(kSuccessText);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 #include <QMap>
 
 // Fetches a service plan. Without parameters it is the current user's company plan, stored in
 // KvSession::currentUser; with parameters (forOther) it is stored in KvMeetingLists::otherServicePlan.
-class KvGetUserServicePlanNetwork final : public KvNetwork
+class KvGetUserServicePlanNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvGetUserServicePlanNetwork)
@@ -24,8 +24,7 @@ public:
     bool forOther() const { return m_forOther; }
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    QString storeAnswer(const QJsonObject &answer) override;
 
 private:
     bool m_forOther = false;

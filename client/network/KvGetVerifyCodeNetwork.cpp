@@ -9,7 +9,7 @@ constexpr const char *kLogSource = "network\\KvGetVerifyCodeNetwork";
 } // namespace
 
 KvGetVerifyCodeNetwork::KvGetVerifyCodeNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
@@ -28,19 +28,4 @@ void KvGetVerifyCodeNetwork::send(RequestType type, const QString &address)
         path = QString::fromLatin1(kApiPath);
     }
     request(KvSettings::instance().serverAddress, path, type, indentedJson(object));
-}
-
-void KvGetVerifyCodeNetwork::parseResponse(const QString &response)
-{
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvGetVerifyCodeNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
-    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-}
-
-void KvGetVerifyCodeNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
 }

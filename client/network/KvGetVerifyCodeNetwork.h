@@ -1,10 +1,10 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Has the backend send a verification code: by e-mail when the address holds "@", otherwise
 // by text message to the telephone number.
-class KvGetVerifyCodeNetwork final : public KvNetwork
+class KvGetVerifyCodeNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvGetVerifyCodeNetwork)
@@ -18,8 +18,4 @@ public:
 
     explicit KvGetVerifyCodeNetwork(QObject *parent = nullptr);
     void send(RequestType type, const QString &address);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 #include <QStringList>
 
 // Adds attendees (user ids) to a running conference.
-class KvHparticipantsNetwork final : public KvNetwork
+class KvHparticipantsNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvHparticipantsNetwork)
@@ -18,8 +18,4 @@ public:
     // The object shared by the whole client: its signals reach every slot ever connected to them.
     static KvHparticipantsNetwork *instance();
     void send(RequestType type, const QStringList &participantIds, const QString &conferenceId);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

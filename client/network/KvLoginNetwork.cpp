@@ -3,7 +3,6 @@
 #include "encryption/KvEncryption.h"
 #include "KvLogHandler.h"
 #include "state/KvSession.h"
-#include "state/KvSettings.h"
 #include "config/KvSysConfig.h"
 #include "records/UserInfo.h"
 
@@ -18,7 +17,7 @@ constexpr const char *kTokenKey = "userToken";
 } // namespace
 
 KvLoginNetwork::KvLoginNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
@@ -42,25 +41,15 @@ void KvLoginNetwork::send(RequestType type, const QString &account, const QStrin
     const QByteArray cipher = KvEncryption::rsaEncrypt(loginJson(account, password, verifyCode),
                                                        KvSession::instance().rsaPublicKey.toLatin1());
     const QByteArray body = KvEncryption::formEncode(cipher);
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, QString::fromLatin1(body));
+    sendBody(type, QString::fromLatin1(body));
 }
 
-void KvLoginNetwork::parseResponse(const QString &response)
+QString KvLoginNetwork::storeAnswer(const QJsonObject &answer)
 {
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvLoginNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
     KvSession &session = KvSession::instance();
     session.currentUser = std::make_unique<UserInfo>(UserInfo::fromJson(answer));
     session.userToken = session.currentUser->accessToken;
     if (!KvSysConfig::writeUserData(QString::fromLatin1(kTokenKey), session.userToken))
-        KV_TRACE(kLogSource, "KvLoginNetwork::parseResponse") << "** the token could not be remembered **";
-    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-}
-
-void KvLoginNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+        KV_TRACE(kLogSource, "KvLoginNetwork::storeAnswer") << "** the token could not be remembered **";
+    return QString::fromLatin1(kSuccessText);
 }

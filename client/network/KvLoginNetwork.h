@@ -1,12 +1,12 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Signs in with account and password (sent as its MD5) or account and verification code. The JSON
 // travels RSA-encrypted with KvSession::rsaPublicKey, base64- and form-encoded as the whole body.
 // On success the answer becomes the current user, its token the session token, also remembered
 // in the user data file.
-class KvLoginNetwork final : public KvNetwork
+class KvLoginNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvLoginNetwork)
@@ -23,6 +23,5 @@ public:
     static QByteArray loginJson(const QString &account, const QString &password, const QString &verifyCode);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    QString storeAnswer(const QJsonObject &answer) override;
 };

@@ -3,7 +3,6 @@
 #include "KvLogHandler.h"
 #include "KvLogRedaction.h"
 #include "state/KvSession.h"
-#include "state/KvSettings.h"
 
 #include <QNetworkReply>
 
@@ -12,13 +11,13 @@ constexpr const char *kLogSource = "network\\KvLogoutNetwork";
 } // namespace
 
 KvLogoutNetwork::KvLogoutNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
 void KvLogoutNetwork::send(RequestType type)
 {
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, QString());
+    sendBody(type, QString());
 }
 
 void KvLogoutNetwork::finishedSlot(QNetworkReply *reply)
@@ -40,19 +39,4 @@ void KvLogoutNetwork::finishedSlot(QNetworkReply *reply)
         return;
     }
     applyAnswerRules(text);
-}
-
-void KvLogoutNetwork::parseResponse(const QString &response)
-{
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvLogoutNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
-    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-}
-
-void KvLogoutNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
 }

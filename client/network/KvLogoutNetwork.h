@@ -1,11 +1,11 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Signs out. Completes differently from the other requests: a transport failure reports the
 // reply's own error text, and resultCode 401 is an ordinary refusal (the token is gone anyway),
 // reported with "resultMessage" and leaving tokenValid set.
-class KvLogoutNetwork final : public KvNetwork
+class KvLogoutNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvLogoutNetwork)
@@ -16,10 +16,6 @@ public:
 
     explicit KvLogoutNetwork(QObject *parent = nullptr);
     void send(RequestType type);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 
 protected slots:
     void finishedSlot(QNetworkReply *reply) override;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Fetches the user's conferences into KvMeetingLists::myMeetings. The list is replaced and the
 // success signal emitted while myMeetingsLock is held, so a directly connected reader sees exactly
 // this answer.
-class KvQueryMyMeetingListNetwork final : public KvNetwork
+class KvQueryMyMeetingListNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvQueryMyMeetingListNetwork)
@@ -22,6 +22,7 @@ public:
     void send(RequestType type, int pageIndex = kPageIndex, int pageSize = kPageSize);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    QString storeAnswer(const QJsonObject &answer) override;
+    // The list is replaced and announced under myMeetingsLock.
+    QRecursiveMutex *answerLock() override;
 };

@@ -1,6 +1,5 @@
 #include "KvRealTimeMeetingInfoNetwork.h"
 
-#include "state/KvSettings.h"
 #include "state/KvMeetingLists.h"
 
 #include <QJsonArray>
@@ -11,7 +10,7 @@ constexpr const char *kLogSource = "network\\KvRealTimeMeetingInfoNetwork";
 } // namespace
 
 KvRealTimeMeetingInfoNetwork::KvRealTimeMeetingInfoNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
@@ -24,26 +23,15 @@ void KvRealTimeMeetingInfoNetwork::send(RequestType type, const QString &confere
 {
     QJsonObject object;
     object.insert(QStringLiteral("conferenceid"), conferenceId);
-    const QString body = indentedJson(object);
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, body);
+    sendJson(type, object);
 }
 
-void KvRealTimeMeetingInfoNetwork::parseResponse(const QString &response)
+QString KvRealTimeMeetingInfoNetwork::storeAnswer(const QJsonObject &answer)
 {
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvRealTimeMeetingInfoNetwork::parseResponse");
-    if (!resultCodeEquals(answer, 200)) {
-        emit requstFailedSig(resultMessage(answer));
-        return;
-    }
     auto &attendees = KvMeetingLists::instance().realTimeAttendees;
     attendees.clear();
     const QJsonArray list = answer.value(QLatin1String("list")).toArray();
     for (const QJsonValue &entry : list)
         attendees.push_back(std::make_unique<MeetingAccountVo>(MeetingAccountVo::fromJson(entry.toObject())));
-    emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-}
-
-void KvRealTimeMeetingInfoNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+    return QString::fromLatin1(kSuccessText);
 }

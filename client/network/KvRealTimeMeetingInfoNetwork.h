@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Fetches who is in a running conference into KvMeetingLists::realTimeAttendees.
-class KvRealTimeMeetingInfoNetwork final : public KvNetwork
+class KvRealTimeMeetingInfoNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvRealTimeMeetingInfoNetwork)
@@ -18,6 +18,5 @@ public:
     void send(RequestType type, const QString &conferenceId);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    QString storeAnswer(const QJsonObject &answer) override;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Asks the backend to recount a conference's participants.
-class KvRefreshConferenceSizeNetwork final : public KvNetwork
+class KvRefreshConferenceSizeNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvRefreshConferenceSizeNetwork)
@@ -16,8 +16,4 @@ public:
     // The object shared by the whole client: its signals reach every slot ever connected to them.
     static KvRefreshConferenceSizeNetwork *instance();
     void send(RequestType type, const QString &conferenceId);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

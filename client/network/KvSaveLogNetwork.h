@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Records a sign-in of this client with the backend.
-class KvSaveLogNetwork final : public KvNetwork
+class KvSaveLogNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvSaveLogNetwork)
@@ -16,8 +16,4 @@ public:
     // The object shared by the whole client: its signals reach every slot ever connected to them.
     static KvSaveLogNetwork *instance();
     void send(RequestType type);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

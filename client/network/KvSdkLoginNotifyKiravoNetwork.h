@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Tells the backend that the meeting engine signed in.
-class KvSdkLoginNotifyKiravoNetwork final : public KvNetwork
+class KvSdkLoginNotifyKiravoNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvSdkLoginNotifyKiravoNetwork)
@@ -16,8 +16,4 @@ public:
     // The object shared by the whole client: its signals reach every slot ever connected to them.
     static KvSdkLoginNotifyKiravoNetwork *instance();
     void send(RequestType type);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Sends the meeting tip, a JSON text built by the caller, unchanged.
-class KvSendMeetingTipNetwork final : public KvNetwork
+class KvSendMeetingTipNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvSendMeetingTipNetwork)
@@ -14,8 +14,4 @@ public:
 
     explicit KvSendMeetingTipNetwork(QObject *parent = nullptr);
     void send(RequestType type, const QString &body);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };

@@ -2,7 +2,6 @@
 
 #include "KvLogHandler.h"
 #include "KvLogRedaction.h"
-#include "state/KvSettings.h"
 
 #include <QJsonArray>
 
@@ -12,7 +11,7 @@ constexpr const char *kBookedMark = "useruuid";
 } // namespace
 
 KvSubscribeConferencesNetwork::KvSubscribeConferencesNetwork(QObject *parent)
-    : KvNetwork(parent)
+    : KvEndpointNetwork(kApiPath, kSuccessText, kLogSource, parent)
 {
 }
 
@@ -36,20 +35,11 @@ void KvSubscribeConferencesNetwork::send(RequestType type, const QString &startT
     object.insert(QStringLiteral("attendees"), attendees);
     const QString body = indentedJson(object);
     KV_TRACE(kLogSource, "KvSubscribeConferencesNetwork::send") << KvLogRedaction::redact(body);
-    request(KvSettings::instance().serverAddress, QString::fromLatin1(kApiPath), type, body);
+    sendBody(type, body);
 }
 
-void KvSubscribeConferencesNetwork::parseResponse(const QString &response)
+bool KvSubscribeConferencesNetwork::isAccepted(const QJsonObject &answer, const QString &text) const
 {
-    const QJsonObject answer = readAnswer(response, kLogSource, "KvSubscribeConferencesNetwork::parseResponse");
     // A refusal code sent as text must not count as a booking.
-    if (resultCodeEquals(answer, 200) || response.contains(QLatin1String(kBookedMark)))
-        emit requstSuccessSig(QString::fromLatin1(kSuccessText));
-    else
-        emit requstFailedSig(resultMessage(answer));
-}
-
-void KvSubscribeConferencesNetwork::handleError(const QString &message)
-{
-    emit requstFailedSig(message);
+    return resultCodeEquals(answer, 200) || text.contains(QLatin1String(kBookedMark));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 #include <QStringList>
 
 // Books a conference for later with the given attendees (user ids, in order).
 // Succeeds when resultCode is 200 or the answer carries "useruuid"; any other code is a refusal.
-class KvSubscribeConferencesNetwork final : public KvNetwork
+class KvSubscribeConferencesNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvSubscribeConferencesNetwork)
@@ -21,6 +21,5 @@ public:
               const QStringList &attendeeIds);
 
 protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
+    bool isAccepted(const QJsonObject &answer, const QString &text) const override;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KvNetwork.h"
+#include "KvEndpointNetwork.h"
 
 // Reports meeting time to the backend while a conference runs.
-class KvUpdateTimeNetwork final : public KvNetwork
+class KvUpdateTimeNetwork final : public KvEndpointNetwork
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvUpdateTimeNetwork)
@@ -14,8 +14,4 @@ public:
 
     explicit KvUpdateTimeNetwork(QObject *parent = nullptr);
     void send(RequestType type);
-
-protected:
-    void parseResponse(const QString &response) override;
-    void handleError(const QString &message) override;
 };
