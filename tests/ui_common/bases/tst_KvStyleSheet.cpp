@@ -8,7 +8,7 @@
 #include <QtTest>
 
 // The builders' rules are matched by other code and by the style sheet of the application, so
-// their texts must come out exactly.
+// their texts must come out exactly; without a target they change nothing at all.
 class tst_KvStyleSheet : public QObject
 {
     Q_OBJECT
@@ -18,7 +18,6 @@ private slots:
 
     void builders_data();
     void builders();
-    void nullTargetIsIgnored();
     void titleBarButtonRules();
     void separatorMarginFollowsScale_data();
     void separatorMarginFollowsScale();
@@ -60,30 +59,34 @@ void tst_KvStyleSheet::builders()
     QFETCH(QStringList, args);
     QFETCH(QString, expected);
 
+    const QStringList &a = args;
+    const auto build = [&](QPushButton *target) {
+        if (builder == "button")
+            KvStyleSheet::setPushButtonStyleSheet(a[0], target, a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+        else if (builder == "background")
+            KvStyleSheet::setBackgroundStyleSheet(a[0], target, a[1], a[2], a[3], a[4], a[5], a[6]);
+        else
+            KvStyleSheet::setBorderImageStyleSheet(a[0], target, a[1], a[2], a[3], a[4], a[5], a[6]);
+    };
+    const QString name = builder == "button" ? a[0] : a[1];
+
     QPushButton button;
     button.setObjectName("before");
     button.setStyleSheet("QPushButton{color: red;}");
-    const QStringList &a = args;
-    QString name;
-    if (builder == "button") {
-        KvStyleSheet::setPushButtonStyleSheet(a[0], &button, a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-        name = a[0];
-    } else if (builder == "background") {
-        KvStyleSheet::setBackgroundStyleSheet(a[0], &button, a[1], a[2], a[3], a[4], a[5], a[6]);
-        name = a[1];
-    } else {
-        KvStyleSheet::setBorderImageStyleSheet(a[0], &button, a[1], a[2], a[3], a[4], a[5], a[6]);
-        name = a[1];
-    }
+    QPushButton bystander;
+    bystander.setStyleSheet("QPushButton{color: blue;}");
+
+    // Without a target the rule goes nowhere: not onto another widget, not onto the application.
+    build(nullptr);
+    QCOMPARE(button.styleSheet(), QString("QPushButton{color: red;}"));
+    QCOMPARE(button.objectName(), QString("before"));
+    QCOMPARE(bystander.styleSheet(), QString("QPushButton{color: blue;}"));
+    QCOMPARE(qApp->styleSheet(), QString());
+
+    build(&button);
     QCOMPARE(button.styleSheet(), expected);
     QCOMPARE(button.objectName(), name);
-}
-
-void tst_KvStyleSheet::nullTargetIsIgnored()
-{
-    KvStyleSheet::setPushButtonStyleSheet("n", nullptr, "i", "h", "p", "1", "1", "1", "1");
-    KvStyleSheet::setBackgroundStyleSheet("QWidget", nullptr, "n", "red", "1", "1", "1", "1");
-    KvStyleSheet::setBorderImageStyleSheet("QWidget", nullptr, "n", "i", "1", "1", "1", "1");
+    QCOMPARE(bystander.styleSheet(), QString("QPushButton{color: blue;}"));
 }
 
 void tst_KvStyleSheet::titleBarButtonRules()
