@@ -1,6 +1,7 @@
 #include "KvDevApi.h"
 
 #include "KvDevCrypto.h"
+#include "KvDevPage.h"
 #include "KvDevStore.h"
 
 #include <QJsonArray>
@@ -18,6 +19,10 @@ const QString kConsole = QStringLiteral("/api/console/v01/");
 const QString kNewVersion = QStringLiteral("1.0.2");
 // The "status" of a version answer that offers nothing.
 const int kNoUpgradeStatus = 2;
+// The same answer whether or not a new code went out, so a repeat tells nothing about the interval.
+const QString kCodeSent = QStringLiteral("The verification code has been sent.");
+const int kDefaultMeetingPageSize = 1000;
+const int kDefaultDirectoryPageSize = 10;
 
 const QSet<QString> kPublicPaths{
     kOauth + QStringLiteral("getRSAPublicKey.do"), kOauth + QStringLiteral("login.do"),
@@ -138,6 +143,23 @@ QString show(const QString& text)
     return text;
 }
 
+// Reads a page request; false with the answer to give when the page cannot exist.
+bool readPage(Fields& f, const char* indexKey, const char* sizeKey, int defaultSize, KvDevPage* page, Answer* refusal)
+{
+    const int index = f.number(indexKey, 1);
+    const int size = f.number(sizeKey, defaultSize);
+    if (!f.good()) {
+        *refusal = f.error();
+        return false;
+    }
+    QString error;
+    if (!KvDevPage::make(index, size, page, &error)) {
+        *refusal = refuse(KvDevStore::kBadRequest, error);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 KvDevApi::KvDevApi(KvDevStore& store, const KvDevCrypto& crypto) : m_store(store), m_crypto(crypto) {}
@@ -219,6 +241,16 @@ KvDevApi::Answer KvDevApi::signIn(const QByteArray& body)
     return ok(QStringLiteral("Signed in."), m_store.user(userId, token));
 }
 
+void KvDevApi::sendCode(const QString& address, const QString& channel)
+{
+    const QString code = m_store.createCode(address);
+    if (code.isEmpty())
+        show(QStringLiteral("no new verification code for %1: one went out less than %2 s ago")
+                 .arg(address).arg(m_store.codeInterval()));
+    else
+        show(QStringLiteral("verification code %1 sent by %2 to %3").arg(code, channel, address));
+}
+
 KvDevApi::Answer KvDevApi::versionCheck(const QMap<QString, QString>& headers)
 {
     if (headers.value(QStringLiteral("appversion")).isEmpty())
@@ -256,8 +288,8 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
         static const QRegularExpression phone(QStringLiteral("^\\+?[0-9][0-9 -]{4,19}$"));
         if (!phone.match(sendee).hasMatch())
             return refuse(KvDevStore::kBadRequest, QStringLiteral("\"%1\" is not a telephone number.").arg(sendee));
-        show(QStringLiteral("verification code %1 sent by text message to %2").arg(m_store.createCode(sendee), sendee));
-        return ok(QStringLiteral("The verification code has been sent."));
+        sendCode(sendee, QStringLiteral("text message"));
+        return ok(kCodeSent);
     }
     if (name == QStringLiteral("sendMail.do")) {
         const QStringList addresses = f.texts("listSendee");
@@ -271,8 +303,8 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
                 return refuse(KvDevStore::kBadRequest, QStringLiteral("\"%1\" is not an e-mail address.").arg(a));
         }
         for (const QString& a : addresses)
-            show(QStringLiteral("verification code %1 sent by e-mail to %2").arg(m_store.createCode(a), a));
-        return ok(QStringLiteral("The verification code has been sent."));
+            sendCode(a, QStringLiteral("e-mail"));
+        return ok(kCodeSent);
     }
     if (name == QStringLiteral("checkAccessToken.do"))
         return ok(QStringLiteral("The token is valid."), m_store.user(userId, token));
@@ -292,8 +324,11 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
             if (!it.value().isString())
                 return refuse(KvDevStore::kBadRequest, QStringLiteral("The member \"%1\" must be a text.").arg(it.key()));
         }
+        // Only the caller's own plan: "userId" may name no one else.
         const QString other = body.value(QStringLiteral("userId")).toString();
-        const QJsonObject plan = m_store.servicePlan(other.isEmpty() ? userId : other);
+        if (!other.isEmpty() && other != userId)
+            return refuse(KvDevStore::kForbidden, QStringLiteral("The service plan of another user is not yours to read."));
+        const QJsonObject plan = m_store.servicePlan(userId);
         if (plan.isEmpty())
             return refuse(KvDevStore::kNotFound, QStringLiteral("No service plan was found."));
         return ok(QStringLiteral("success"), plan);
@@ -311,7 +346,7 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
         if (!f.good())
             return f.error();
         QString password;
-        const KvDevError e = m_store.meetingPassword(id, given, &password);
+        const KvDevError e = m_store.meetingPassword(userId, id, given, &password);
         return e.ok() ? ok(QStringLiteral("success"), {{QStringLiteral("meetingPassword"), password}}) : refuse(e);
     }
     if (name == QStringLiteral("conferences.do")) {
@@ -357,11 +392,11 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
         }
         if (name == QStringLiteral("realTimeInfo.do")) {
             QJsonArray list;
-            const KvDevError e = m_store.realTimeAttendees(id, &list);
+            const KvDevError e = m_store.realTimeAttendees(userId, id, &list);
             return e.ok() ? ok(QStringLiteral("success"), {{QStringLiteral("list"), list}}) : refuse(e);
         }
         int size = 0;
-        const KvDevError e = m_store.refreshSize(id, &size);
+        const KvDevError e = m_store.refreshSize(userId, id, &size);
         return e.ok() ? ok(QStringLiteral("success"), {{QStringLiteral("size"), size}}) : refuse(e);
     }
     if (name == QStringLiteral("hparticipants.do")) {
@@ -369,7 +404,7 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
         const QStringList participants = f.texts("participants");
         if (!f.good())
             return f.error();
-        const KvDevError e = m_store.addParticipants(id, participants);
+        const KvDevError e = m_store.addParticipants(userId, id, participants);
         return e.ok() ? ok(QStringLiteral("success")) : refuse(e);
     }
     if (name == QStringLiteral("sendMeetingTip.do")) {
@@ -378,6 +413,9 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
         const QString password = f.text("meetingPassword", false);
         if (!f.good())
             return f.error();
+        const KvDevError e = m_store.mayName(userId, users);
+        if (!e.ok())
+            return refuse(e);
         show(QStringLiteral("meeting tip for %1 (password \"%2\") sent to %3")
                  .arg(meeting, password, users.join(QStringLiteral(", "))));
         return ok(QStringLiteral("success"));
@@ -387,12 +425,12 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
         return ok(QStringLiteral("success"));
     }
     if (name == QStringLiteral("engineMeeting/list.do")) {
-        const int pageIndex = f.number("pageIndex", 1);
-        const int pageSize = f.number("pageSize", 1000);
         const QString sort = f.text("sortType", false);
         f.text("queryConfMode", false);
-        if (!f.good())
-            return f.error();
+        KvDevPage page;
+        Answer refusal;
+        if (!readPage(f, "pageIndex", "pageSize", kDefaultMeetingPageSize, &page, &refusal))
+            return refusal;
         if (!sort.isEmpty() && sort != QStringLiteral("ASC_StartTIME") && sort != QStringLiteral("DESC_StartTIME"))
             return refuse(KvDevStore::kBadRequest, QStringLiteral("Unknown sortType \"%1\".").arg(sort));
         QJsonArray all = m_store.myMeetings(userId);
@@ -402,31 +440,30 @@ KvDevApi::Answer KvDevApi::route(const QString& path, const QString& userId, con
                 reversed.append(all.at(i));
             all = reversed;
         }
-        const int size = qBound(1, pageSize, 1000);
-        QJsonArray page;
-        for (int i = (qMax(1, pageIndex) - 1) * size; i < all.size() && page.size() < size; ++i)
-            page.append(all.at(i));
+        QJsonArray entries;
+        for (int i = page.offset; i < all.size() && entries.size() < page.size; ++i)
+            entries.append(all.at(i));
         return ok(QStringLiteral("success"),
                   {{QStringLiteral("data"), QJsonObject{{QStringLiteral("totalCount"), all.size()},
-                                                        {QStringLiteral("pageIndex"), qMax(1, pageIndex)},
-                                                        {QStringLiteral("pageSize"), size},
-                                                        {QStringLiteral("data"), page}}}});
+                                                        {QStringLiteral("pageIndex"), page.index},
+                                                        {QStringLiteral("pageSize"), page.size},
+                                                        {QStringLiteral("data"), entries}}}});
     }
     if (name == QStringLiteral("listMeetingDepartmentUser.do") || name == QStringLiteral("listMeetingGroupUser.do")
         || name == QStringLiteral("listRelation.do")) {
         f.text("dataType", false);
-        const int pageNo = f.number("pageNo", 1);
-        const int pageSize = f.number("pageSize", 10);
         const QString filter = f.text("name", false);
-        if (!f.good())
-            return f.error();
+        KvDevPage page;
+        Answer refusal;
+        if (!readPage(f, "pageNo", "pageSize", kDefaultDirectoryPageSize, &page, &refusal))
+            return refusal;
         QJsonArray list;
         if (name == QStringLiteral("listMeetingDepartmentUser.do"))
-            list = m_store.departments(userId, filter, pageNo, pageSize);
+            list = m_store.departments(userId, filter, page);
         else if (name == QStringLiteral("listMeetingGroupUser.do"))
-            list = m_store.groups(userId, filter, pageNo, pageSize);
+            list = m_store.groups(userId, filter, page);
         else
-            list = m_store.relations(userId, filter, pageNo, pageSize);
+            list = m_store.relations(userId, filter, page);
         return ok(QStringLiteral("success"), {{QStringLiteral("list"), list}, {QStringLiteral("totalCount"), list.size()}});
     }
     return refuse(KvDevStore::kNotFound, QStringLiteral("Unknown path %1.").arg(path));

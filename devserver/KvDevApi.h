@@ -49,6 +49,8 @@ private:
     Answer signIn(const QByteArray& body);
     Answer route(const QString& path, const QString& userId, const QString& token, const QJsonObject& body);
     Answer versionCheck(const QMap<QString, QString>& headers);
+    // Prints the code as if sent, or that none went out within the code interval.
+    void sendCode(const QString& address, const QString& channel);
 
     KvDevStore& m_store;
     const KvDevCrypto& m_crypto;

@@ -12,8 +12,18 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -21,6 +31,9 @@ const char* const kJson = "application/json; charset=UTF-8";
 const size_t kMaxPayload = 8 * 1024 * 1024;
 const int kLoggedBodyBytes = 4096;
 const time_t kKeepAliveSeconds = 1;
+const int kAdminTokenBytes = 32;
+// How often stopping cuts the connections again while workers are still finishing.
+const int kDrainPollMs = 20;
 
 const char* const kHelpPage = R"HTML(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8"><title>KIRAVO help centre</title>
@@ -81,8 +94,7 @@ KvDevServer::KvDevServer(KvDevServerOptions options) : m_options(std::move(optio
 KvDevServer::~KvDevServer()
 {
     stop();
-    if (m_thread.joinable())
-        m_thread.join();
+    finish();
 }
 
 QString KvDevServer::baseUrl() const
@@ -115,6 +127,16 @@ bool KvDevServer::start(QString* error)
     if (!m_store.open(dir.absoluteFilePath(QStringLiteral("devserver.db")), storageDir(), error))
         return false;
     m_store.setTokenLifetime(m_options.tokenLifetime);
+    m_store.setCodeInterval(m_options.codeInterval);
+
+    unsigned char secret[kAdminTokenBytes];
+    if (RAND_bytes(secret, sizeof(secret)) != 1) {
+        *error = QStringLiteral("cannot make the admin secret");
+        return false;
+    }
+    m_adminToken = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(secret), sizeof(secret)).toHex());
+    // OpenSSL writes to sockets with plain send(): a client gone mid-answer must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
 
     m_server = std::make_unique<httplib::SSLServer>(m_crypto.serverCertificate(), m_crypto.serverKey());
     if (!m_server->is_valid()) {
@@ -124,6 +146,9 @@ bool KvDevServer::start(QString* error)
     m_server->set_payload_max_length(kMaxPayload);
     // An idle keep-alive connection holds a worker until this runs out, and stopping waits for the workers.
     m_server->set_keep_alive_timeout(kKeepAliveSeconds);
+    m_server->set_read_timeout(m_options.readTimeoutSeconds, 0);
+    m_server->set_write_timeout(m_options.writeTimeoutSeconds, 0);
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res); };
     m_server->Get(".*", handler);
     m_server->Post(".*", handler);
@@ -164,7 +189,11 @@ bool KvDevServer::start(QString* error)
                                         + QString::fromLatin1(QUrl::toPercentEncoding(package)));
     }
 
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    m_serving = true;
+    m_thread = std::thread([this] {
+        m_server->listen_after_bind();
+        m_serving = false;
+    });
     if (!writeInfoFile(error))
         return false;
     std::printf("kv-devserver listening on %s ca=%s\n", baseUrl().toUtf8().constData(), caFile().toUtf8().constData());
@@ -179,10 +208,13 @@ bool KvDevServer::writeInfoFile(QString* error)
                            {QStringLiteral("caFile"), caFile()},
                            {QStringLiteral("port"), m_port},
                            {QStringLiteral("pid"), QCoreApplication::applicationPid()},
-                           {QStringLiteral("dataDir"), m_options.dataDir}};
-    // Written whole under a temporary name, so a reader never sees half of it.
+                           {QStringLiteral("dataDir"), m_options.dataDir},
+                           {QLatin1String(kAdminTokenKey), m_adminToken}};
+    // Written whole under a temporary name, so a reader never sees half of it; only its owner may read the
+    // admin secret, so the permissions are set before a byte is written.
     QSaveFile f(QDir(m_options.dataDir).absoluteFilePath(QLatin1String(kInfoFile)));
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(info).toJson()) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(QJsonDocument(info).toJson()) < 0 || !f.commit()) {
         *error = QStringLiteral("cannot write %1").arg(f.fileName());
         return false;
     }
@@ -206,8 +238,46 @@ void KvDevServer::wait()
         std::unique_lock<std::mutex> lock(m_stopLock);
         m_stopped.wait(lock, [this] { return m_stopping; });
     }
+    finish();
+}
+
+void KvDevServer::finish()
+{
+    // The pool ends only when each worker returns, and a worker waits on its client for up to the read
+    // time-out per byte; a client trickling bytes would hold it for ever. Cutting the connections makes
+    // every pending read and write fail at once. Repeated, since a connection accepted just before the
+    // listening socket closed may still reach a worker.
+    while (m_serving) {
+        shutDownConnections();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDrainPollMs));
+    }
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void KvDevServer::shutDownConnections() const
+{
+    // httplib does not tell which sockets it accepted: they are this process's connected sockets whose
+    // local end is our port (a client of ours in this process has its own, ephemeral port).
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir))
+            continue;
+        sockaddr_in local{};
+        socklen_t size = sizeof(local);
+        if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != m_port)
+            continue;
+        sockaddr_in peer{};
+        size = sizeof(peer);
+        if (getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &size) == 0)
+            ::shutdown(int(fd), SHUT_RDWR);
+    }
+    closedir(dir);
 }
 
 bool KvDevServer::sleepUnlessStopping(int ms)
@@ -298,15 +368,14 @@ void KvDevServer::answerApi(const QString& path, const httplib::Request& req, ht
 
 void KvDevServer::answerStorage(const QString& key, httplib::Response& res)
 {
-    QString relative = key;
-    // A client that joins the storage base with a whole picture URL asks for base/https://.../storage/key.
-    if (relative.startsWith(QStringLiteral("http:/")) || relative.startsWith(QStringLiteral("https:/"))) {
-        const int at = relative.lastIndexOf(QLatin1String(kStoragePath) + QLatin1Char('/'));
-        relative = at < 0 ? QString() : relative.mid(at + int(qstrlen(kStoragePath)) + 1);
-    }
+    // A key is relative to the storage. A whole URL behind the base is a client that joined the base with a
+    // full picture URL: it gets 404 like any other missing key, so that fault shows.
+    const QString relative = key;
+    const bool wholeUrl = relative.startsWith(QStringLiteral("http:"), Qt::CaseInsensitive)
+                          || relative.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive);
     const QString root = QDir(storageDir()).canonicalPath();
     const QString file = QFileInfo(QDir(root).absoluteFilePath(relative)).canonicalFilePath();
-    if (relative.isEmpty() || relative.contains(QStringLiteral("..")) || file.isEmpty()
+    if (wholeUrl || relative.isEmpty() || relative.contains(QStringLiteral("..")) || file.isEmpty()
         || !file.startsWith(root + QLatin1Char('/')) || !QFileInfo(file).isFile()) {
         sendJson(res, 404, {{QStringLiteral("resultCode"), 404},
                             {QStringLiteral("resultMessage"), QStringLiteral("No such file: %1").arg(key)}});
@@ -336,13 +405,34 @@ QJsonObject KvDevServer::state() const
             {QStringLiteral("downloadUrl"), downloadUrl()},
             {QStringLiteral("caFile"), caFile()},
             {QStringLiteral("tokenLifetimeSeconds"), m_store.tokenLifetime()},
+            {QStringLiteral("codeIntervalSeconds"), m_store.codeInterval()},
             {QStringLiteral("upgrade"), QJsonObject{{QStringLiteral("mode"), KvDevApi::upgradeName(m_api.upgradeMode())},
                                                     {QStringLiteral("url"), m_api.upgradePackageUrl()}}},
             {QStringLiteral("faults"), m_faults.toJson()}};
 }
 
+bool KvDevServer::admitAdmin(const httplib::Request& req, httplib::Response& res) const
+{
+    const std::string given = req.get_header_value(kAdminHeader);
+    if (given.empty()) {
+        sendJson(res, 401, adminError(QStringLiteral("The %1 header is missing; its value is \"%2\" in %3.")
+                                          .arg(QLatin1String(kAdminHeader), QLatin1String(kAdminTokenKey),
+                                               QLatin1String(kInfoFile))));
+        return false;
+    }
+    const QByteArray secret = m_adminToken.toLatin1();
+    // Compared in constant time, so the answer's timing tells nothing of the secret.
+    if (given.size() != size_t(secret.size()) || CRYPTO_memcmp(given.data(), secret.constData(), given.size()) != 0) {
+        sendJson(res, 403, adminError(QStringLiteral("The %1 header is wrong.").arg(QLatin1String(kAdminHeader))));
+        return false;
+    }
+    return true;
+}
+
 void KvDevServer::answerAdmin(const QString& path, const httplib::Request& req, httplib::Response& res)
 {
+    if (!admitAdmin(req, res))
+        return;
     const QString op = path.mid(int(qstrlen("/admin/")));
     QJsonObject body;
     if (req.method != "GET" && !req.body.empty()) {
@@ -391,8 +481,10 @@ void KvDevServer::answerAdmin(const QString& path, const httplib::Request& req, 
         QString package = body.value(QStringLiteral("package")).toString();
         if (package.isEmpty())
             package = newestPackage();
+        // Only a .zip is a package; its .sig and anything else beside it are not.
         if (mode != KvDevApi::Upgrade::None
             && (package.isEmpty() || package.contains(QLatin1Char('/'))
+                || !package.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)
                 || !QFileInfo(storageDir() + QStringLiteral("/packages/") + package).isFile()))
             return sendJson(res, 400, adminError(QStringLiteral("No upgrade package \"%1\" in %2/packages; "
                                                                 "make one with scripts/make-upgrade-package.sh.")
@@ -413,6 +505,13 @@ void KvDevServer::answerAdmin(const QString& path, const httplib::Request& req, 
         m_store.setTokenLifetime(static_cast<qint64>(seconds.toDouble()));
         return sendJson(res, 200, state());
     }
+    if (op == QStringLiteral("code-interval")) {
+        const QJsonValue seconds = body.value(QStringLiteral("seconds"));
+        if (!seconds.isDouble() || seconds.toDouble() < 0)
+            return sendJson(res, 400, adminError(QStringLiteral("\"seconds\" must be a number of at least 0.")));
+        m_store.setCodeInterval(static_cast<qint64>(seconds.toDouble()));
+        return sendJson(res, 200, state());
+    }
     if (op == QStringLiteral("reset")) {
         if (!m_store.reset())
             return sendJson(res, 500, adminError(QStringLiteral("The data could not be reset.")));
@@ -420,6 +519,7 @@ void KvDevServer::answerAdmin(const QString& path, const httplib::Request& req, 
         m_requests.clear();
         m_api.announceUpgrade(KvDevApi::Upgrade::None, QString());
         m_store.setTokenLifetime(m_options.tokenLifetime);
+        m_store.setCodeInterval(m_options.codeInterval);
         return sendJson(res, 200, state());
     }
     sendJson(res, 404, adminError(QStringLiteral("Unknown admin path %1.").arg(path)));

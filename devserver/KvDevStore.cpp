@@ -37,18 +37,20 @@ CREATE TABLE IF NOT EXISTS conferences(id TEXT PRIMARY KEY, subject TEXT, chair_
     access_number TEXT, seeded INTEGER DEFAULT 0);
 CREATE TABLE IF NOT EXISTS conference_attendees(conference_id TEXT, user_id TEXT, sort INTEGER,
     PRIMARY KEY(conference_id, user_id));
+CREATE TABLE IF NOT EXISTS conference_admissions(conference_id TEXT, user_id TEXT, PRIMARY KEY(conference_id, user_id));
+CREATE TABLE IF NOT EXISTS code_failures(user_id TEXT PRIMARY KEY, wrong INTEGER);
 )SQL";
 
 const char* const kTables[] = {"companies", "plans", "users", "meeting_accounts", "departments",
                                "department_members", "meeting_groups", "group_members", "relations", "tokens",
-                               "codes", "conferences", "conference_attendees"};
+                               "codes", "conferences", "conference_attendees", "conference_admissions",
+                               "code_failures"};
 
 const QString kScheduled = QStringLiteral("Schedule");
 const QString kRunning = QStringLiteral("Created");
 const QString kFinished = QStringLiteral("Destroyed");
 const QString kPersonal = QStringLiteral("PERSONAL");
 const qint64 kDefaultMeetingSeconds = 3600;
-const int kMaxPageSize = 1000;
 
 const char* const kGivenNames[] = {"Alice", "Bruno", "Chloe", "Daniel", "Elena", "Felix", "Grace", "Hugo",
                                    "Ines", "Jonas", "Kira", "Liam", "Mara", "Noah", "Olivia", "Pavel",
@@ -73,6 +75,12 @@ qint64 now()
 QString isoUtc(qint64 secs)
 {
     return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+// E-mail addresses are kept in lower case, so one mailbox is one address for the code interval.
+QString codeAddress(const QString& address)
+{
+    return address.contains(QLatin1Char('@')) ? address.toLower() : address;
 }
 
 QString randomDigits(int n)
@@ -155,6 +163,18 @@ qint64 KvDevStore::tokenLifetime() const
 {
     Lock lock(m_lock);
     return m_tokenLifetime;
+}
+
+void KvDevStore::setCodeInterval(qint64 seconds)
+{
+    Lock lock(m_lock);
+    m_codeInterval = qMax<qint64>(0, seconds);
+}
+
+qint64 KvDevStore::codeInterval() const
+{
+    Lock lock(m_lock);
+    return m_codeInterval;
 }
 
 QString KvDevStore::pictureUrl(const QString& key) const
@@ -265,6 +285,8 @@ void KvDevStore::reseedConferences()
     // The seeded meetings always lie ahead, however long ago the data was created.
     m_db.exec(QStringLiteral("DELETE FROM conference_attendees WHERE conference_id IN "
                              "(SELECT id FROM conferences WHERE seeded = 1)"));
+    m_db.exec(QStringLiteral("DELETE FROM conference_admissions WHERE conference_id IN "
+                             "(SELECT id FROM conferences WHERE seeded = 1)"));
     m_db.exec(QStringLiteral("DELETE FROM conferences WHERE seeded = 1"));
     m_db.script(QStringLiteral("BEGIN"));
     const qint64 hour = (now() / 3600 + 1) * 3600;
@@ -305,14 +327,27 @@ KvDevError KvDevStore::signIn(const QString& account, const QString& passwordMd5
         if (passwordMd5 != user.value(QStringLiteral("password_md5")).toString())
             return {kSignInRefused, QStringLiteral("The account or the password is incorrect.")};
     } else {
-        const QVariantList args{verifyCode, now() - kCodeLifetime, account, user.value(QStringLiteral("account")),
-                                user.value(QStringLiteral("phone")), user.value(QStringLiteral("email"))};
+        const QString id = user.value(QStringLiteral("id")).toString();
+        const QVariantList addresses{codeAddress(account), user.value(QStringLiteral("account")),
+                                     user.value(QStringLiteral("phone")),
+                                     codeAddress(user.value(QStringLiteral("email")).toString())};
         const QVariant rowid = m_db.scalar(
             QStringLiteral("SELECT rowid FROM codes WHERE code = ? AND used = 0 AND created_at >= ? "
-                           "AND address IN (?, ?, ?, ?) ORDER BY created_at DESC LIMIT 1"), args);
-        if (!rowid.isValid())
-            return {kSignInRefused, QStringLiteral("The verification code is incorrect or has expired.")};
+                           "AND address IN (?, ?, ?, ?) ORDER BY created_at DESC LIMIT 1"),
+            QVariantList{verifyCode, now() - kCodeLifetime} + addresses);
+        if (!rowid.isValid()) {
+            // Counted per user, whichever of his addresses the guesses name.
+            m_db.exec(QStringLiteral("INSERT INTO code_failures VALUES(?, 1) "
+                                     "ON CONFLICT(user_id) DO UPDATE SET wrong = wrong + 1"), {id});
+            if (m_db.scalar(QStringLiteral("SELECT wrong FROM code_failures WHERE user_id = ?"), {id}).toInt()
+                < kMaxWrongCodes)
+                return {kSignInRefused, QStringLiteral("The verification code is incorrect or has expired.")};
+            m_db.exec(QStringLiteral("UPDATE codes SET used = 1 WHERE used = 0 AND address IN (?, ?, ?, ?)"), addresses);
+            m_db.exec(QStringLiteral("DELETE FROM code_failures WHERE user_id = ?"), {id});
+            return {kSignInRefused, QStringLiteral("Too many wrong verification codes; request a new one.")};
+        }
         m_db.exec(QStringLiteral("UPDATE codes SET used = 1 WHERE rowid = ?"), {rowid});
+        m_db.exec(QStringLiteral("DELETE FROM code_failures WHERE user_id = ?"), {id});
     }
     if (user.value(QStringLiteral("status")).toInt() != 0)
         return {kSignInRefused, QStringLiteral("This account has been disabled.")};
@@ -366,8 +401,14 @@ int KvDevStore::expireTokens(const QString& token, const QString& account)
 QString KvDevStore::createCode(const QString& address)
 {
     Lock lock(m_lock);
+    const QString key = codeAddress(address);
+    const QVariant last = m_db.scalar(QStringLiteral("SELECT MAX(created_at) FROM codes WHERE address = ?"), {key});
+    if (!last.isNull() && last.isValid() && now() - last.toLongLong() < m_codeInterval)
+        return {};
+    // Only the newest code is good, so asking again never widens what a guess can hit.
+    m_db.exec(QStringLiteral("UPDATE codes SET used = 1 WHERE address = ? AND used = 0"), {key});
     const QString code = QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
-    m_db.exec(QStringLiteral("INSERT INTO codes(address, code, created_at) VALUES(?,?,?)"), {address, code, now()});
+    m_db.exec(QStringLiteral("INSERT INTO codes(address, code, created_at) VALUES(?,?,?)"), {key, code, now()});
     return code;
 }
 
@@ -541,28 +582,14 @@ QJsonArray KvDevStore::meetingAccounts(const QString& userId, bool withSelf)
     return out;
 }
 
-namespace {
-struct Page
-{
-    int offset;
-    int limit;
-};
-Page page(int pageNo, int pageSize)
-{
-    const int size = qBound(1, pageSize, kMaxPageSize);
-    return {(qMax(1, pageNo) - 1) * size, size};
-}
-} // namespace
-
-QJsonArray KvDevStore::departments(const QString& userId, const QString& name, int pageNo, int pageSize)
+QJsonArray KvDevStore::departments(const QString& userId, const QString& name, const KvDevPage& p)
 {
     Lock lock(m_lock);
     QJsonArray out;
     if (isPersonal(userId))
         return out; // a personal account has no department directory
-    const Page p = page(pageNo, pageSize);
     const auto deps = m_db.query(QStringLiteral("SELECT * FROM departments WHERE company_id = ? ORDER BY sort "
-                                                "LIMIT ? OFFSET ?"), {companyOf(userId), p.limit, p.offset});
+                                                "LIMIT ? OFFSET ?"), {companyOf(userId), p.size, p.offset});
     for (const auto& d : deps) {
         const QString id = d.value(QStringLiteral("id")).toString();
         QJsonArray children;
@@ -576,20 +603,19 @@ QJsonArray KvDevStore::departments(const QString& userId, const QString& name, i
         }
         out.append(QJsonObject{{QStringLiteral("departmentName"), d.value(QStringLiteral("name")).toString()},
                                {QStringLiteral("id"), id},
-                               {QStringLiteral("pageNo"), qMax(1, pageNo)},
-                               {QStringLiteral("pageSize"), p.limit},
+                               {QStringLiteral("pageNo"), p.index},
+                               {QStringLiteral("pageSize"), p.size},
                                {QStringLiteral("childList"), children}});
     }
     return out;
 }
 
-QJsonArray KvDevStore::groups(const QString& userId, const QString& name, int pageNo, int pageSize)
+QJsonArray KvDevStore::groups(const QString& userId, const QString& name, const KvDevPage& p)
 {
     Lock lock(m_lock);
     QJsonArray out;
-    const Page p = page(pageNo, pageSize);
     const auto groups = m_db.query(QStringLiteral("SELECT * FROM meeting_groups WHERE owner_id = ? ORDER BY sort "
-                                                  "LIMIT ? OFFSET ?"), {userId, p.limit, p.offset});
+                                                  "LIMIT ? OFFSET ?"), {userId, p.size, p.offset});
     for (const auto& g : groups) {
         const QString id = g.value(QStringLiteral("id")).toString();
         QJsonArray children;
@@ -601,22 +627,21 @@ QJsonArray KvDevStore::groups(const QString& userId, const QString& name, int pa
             children.append(userRecord(row, QString()));
         out.append(QJsonObject{{QStringLiteral("groupName"), g.value(QStringLiteral("name")).toString()},
                                {QStringLiteral("id"), id},
-                               {QStringLiteral("pageNo"), qMax(1, pageNo)},
-                               {QStringLiteral("pageSize"), p.limit},
+                               {QStringLiteral("pageNo"), p.index},
+                               {QStringLiteral("pageSize"), p.size},
                                {QStringLiteral("childList"), children}});
     }
     return out;
 }
 
-QJsonArray KvDevStore::relations(const QString& userId, const QString& name, int pageNo, int pageSize)
+QJsonArray KvDevStore::relations(const QString& userId, const QString& name, const KvDevPage& p)
 {
     Lock lock(m_lock);
     QJsonArray out;
-    const Page p = page(pageNo, pageSize);
     const auto rows = m_db.query(userSelect(false) + QStringLiteral(
         "JOIN relations r ON r.user_id = u.id WHERE r.owner_id = ?1 "
         "AND (?2 = '' OR instr(lower(u.user_name), lower(?2)) > 0 OR instr(u.account, ?2) > 0) "
-        "ORDER BY r.sort LIMIT ?3 OFFSET ?4"), {userId, name, p.limit, p.offset});
+        "ORDER BY r.sort LIMIT ?3 OFFSET ?4"), {userId, name, p.size, p.offset});
     for (const auto& row : rows)
         out.append(userRecord(row, QString()));
     return out;
@@ -649,10 +674,9 @@ KvDevError KvDevStore::book(const QString& userId, const QString& startTime, con
         return {kBadRequest, QStringLiteral("The media types are missing.")};
     if (servicePlan(userId).value(QStringLiteral("id")).toString().isEmpty())
         return {kForbidden, QStringLiteral("The meeting package has expired.")};
-    for (const QString& id : attendeeIds) {
-        if (!m_db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {id}).isValid())
-            return {kBadRequest, QStringLiteral("Unknown attendee id: %1").arg(id)};
-    }
+    const KvDevError named = mayName(userId, attendeeIds);
+    if (!named.ok())
+        return named;
     const QString id = newConferenceId();
     const qint64 secs = start.toSecsSinceEpoch();
     m_db.exec(QStringLiteral("INSERT INTO conferences VALUES(?,?,?,?,?,?,?,?,?,?,0)"),
@@ -673,6 +697,9 @@ KvDevError KvDevStore::saveConference(const QString& userId, const QString& conf
         return {kBadRequest, QStringLiteral("The conference id is missing.")};
     const QVariant state = m_db.scalar(QStringLiteral("SELECT state FROM conferences WHERE id = ?"), {conferenceId});
     if (state.isValid()) {
+        const KvDevError in = checkInConference(userId, conferenceId);
+        if (!in.ok())
+            return in;
         m_db.exec(QStringLiteral("UPDATE conferences SET state = ? WHERE id = ?"), {kRunning, conferenceId});
     } else {
         // An instant meeting that the meeting engine created: the backend learns of it here.
@@ -689,12 +716,16 @@ KvDevError KvDevStore::saveConference(const QString& userId, const QString& conf
 KvDevError KvDevStore::finishConference(const QString& userId, const QString& conferenceId)
 {
     Lock lock(m_lock);
-    Q_UNUSED(userId)
     if (conferenceId.isEmpty())
         return {kBadRequest, QStringLiteral("The conference id is missing.")};
-    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM conferences WHERE id = ?"), {conferenceId}).isValid())
-        return {kNotFound, QStringLiteral("The conference %1 does not exist.").arg(conferenceId)};
-    // Finishing twice is harmless: the chair's client and a guest's may both report the end.
+    const KvDevError in = checkInConference(userId, conferenceId);
+    if (!in.ok())
+        return in;
+    // Every participant's client reports the end; only the chair's report ends it. Twice is harmless.
+    const QString chair = m_db.scalar(QStringLiteral("SELECT chair_id FROM conferences WHERE id = ?"),
+                                      {conferenceId}).toString();
+    if (chair != userId)
+        return {};
     m_db.exec(QStringLiteral("UPDATE conferences SET state = ? WHERE id = ?"), {kFinished, conferenceId});
     return {};
 }
@@ -755,7 +786,8 @@ QJsonArray KvDevStore::myMeetings(const QString& userId)
     return out;
 }
 
-KvDevError KvDevStore::meetingPassword(const QString& conferenceId, const QString& given, QString* password)
+KvDevError KvDevStore::meetingPassword(const QString& userId, const QString& conferenceId, const QString& given,
+                                       QString* password)
 {
     Lock lock(m_lock);
     const auto rows = m_db.query(QStringLiteral("SELECT * FROM conferences WHERE id = ?"), {conferenceId});
@@ -766,22 +798,29 @@ KvDevError KvDevStore::meetingPassword(const QString& conferenceId, const QStrin
         return {kNotFound, QStringLiteral("The meeting %1 has ended.").arg(conferenceId)};
     const QString chair = c.value(QStringLiteral("chair_password")).toString();
     const QString guest = c.value(QStringLiteral("guest_password")).toString();
-    if (chair.isEmpty() && guest.isEmpty()) {
-        // An instant meeting: its password lives in the meeting engine only.
+    const bool in = checkInConference(userId, conferenceId).ok();
+    const bool instant = chair.isEmpty() && guest.isEmpty();
+    if (instant || (!given.isEmpty() && (given == chair || given == guest))) {
+        // An instant meeting's password lives in the meeting engine only, which checks it on joining.
+        if (given.isEmpty() && !in)
+            return {kForbidden, QStringLiteral("The meeting password is incorrect.")};
+        m_db.exec(QStringLiteral("INSERT OR IGNORE INTO conference_admissions VALUES(?,?)"), {conferenceId, userId});
         *password = given;
         return {};
     }
-    if (given != chair && given != guest)
+    if (!in)
         return {kForbidden, QStringLiteral("The meeting password is incorrect.")};
-    *password = given;
+    // Someone in it may read his role's password in his meeting list anyway.
+    *password = c.value(QStringLiteral("chair_id")).toString() == userId ? chair : guest;
     return {};
 }
 
-KvDevError KvDevStore::realTimeAttendees(const QString& conferenceId, QJsonArray* list)
+KvDevError KvDevStore::realTimeAttendees(const QString& userId, const QString& conferenceId, QJsonArray* list)
 {
     Lock lock(m_lock);
-    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM conferences WHERE id = ?"), {conferenceId}).isValid())
-        return {kNotFound, QStringLiteral("The conference %1 does not exist.").arg(conferenceId)};
+    const KvDevError in = checkInConference(userId, conferenceId);
+    if (!in.ok())
+        return in;
     const auto rows = m_db.query(
         QStringLiteral("SELECT m.id AS ma_id, m.account, m.sip, m.access_number, m.host, m.port, m.status AS ma_status, "
                        "'' AS ma_password, u.id, u.user_name, u.phone, u.created FROM conference_attendees a "
@@ -792,28 +831,61 @@ KvDevError KvDevStore::realTimeAttendees(const QString& conferenceId, QJsonArray
     return {};
 }
 
-KvDevError KvDevStore::refreshSize(const QString& conferenceId, int* size)
+KvDevError KvDevStore::refreshSize(const QString& userId, const QString& conferenceId, int* size)
 {
     Lock lock(m_lock);
-    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM conferences WHERE id = ?"), {conferenceId}).isValid())
-        return {kNotFound, QStringLiteral("The conference %1 does not exist.").arg(conferenceId)};
+    const KvDevError in = checkInConference(userId, conferenceId);
+    if (!in.ok())
+        return in;
     *size = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM conference_attendees WHERE conference_id = ?"),
                         {conferenceId}).toInt();
     return {};
 }
 
-KvDevError KvDevStore::addParticipants(const QString& conferenceId, const QStringList& userIds)
+KvDevError KvDevStore::addParticipants(const QString& userId, const QString& conferenceId, const QStringList& userIds)
 {
     Lock lock(m_lock);
-    if (!m_db.scalar(QStringLiteral("SELECT 1 FROM conferences WHERE id = ?"), {conferenceId}).isValid())
-        return {kNotFound, QStringLiteral("The conference %1 does not exist.").arg(conferenceId)};
-    for (const QString& id : userIds) {
-        if (!m_db.scalar(QStringLiteral("SELECT 1 FROM users WHERE id = ?"), {id}).isValid())
-            return {kBadRequest, QStringLiteral("Unknown participant id: %1").arg(id)};
-    }
+    KvDevError e = checkInConference(userId, conferenceId);
+    if (e.ok())
+        e = mayName(userId, userIds);
+    if (!e.ok())
+        return e;
     int sort = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(sort), 0) FROM conference_attendees WHERE conference_id = ?"),
                            {conferenceId}).toInt();
     for (const QString& id : userIds)
         m_db.exec(QStringLiteral("INSERT OR IGNORE INTO conference_attendees VALUES(?,?,?)"), {conferenceId, id, ++sort});
+    return {};
+}
+
+KvDevError KvDevStore::checkInConference(const QString& userId, const QString& conferenceId)
+{
+    Lock lock(m_lock);
+    const QVariant chair = m_db.scalar(QStringLiteral("SELECT chair_id FROM conferences WHERE id = ?"), {conferenceId});
+    if (!chair.isValid())
+        return {kNotFound, QStringLiteral("The conference %1 does not exist.").arg(conferenceId)};
+    if (chair.toString() == userId
+        || m_db.scalar(QStringLiteral("SELECT 1 FROM conference_attendees WHERE conference_id = ?1 AND user_id = ?2 "
+                                      "UNION SELECT 1 FROM conference_admissions WHERE conference_id = ?1 AND user_id = ?2"),
+                       {conferenceId, userId}).isValid())
+        return {};
+    return {kForbidden, QStringLiteral("You are not in the conference %1.").arg(conferenceId)};
+}
+
+KvDevError KvDevStore::mayName(const QString& userId, const QStringList& otherIds)
+{
+    Lock lock(m_lock);
+    const QString company = isPersonal(userId) ? QString() : companyOf(userId);
+    for (const QString& id : otherIds) {
+        const QVariant otherCompany = m_db.scalar(QStringLiteral("SELECT company_id FROM users WHERE id = ?"), {id});
+        if (!otherCompany.isValid())
+            return {kBadRequest, QStringLiteral("Unknown user id: %1").arg(id)};
+        if (id == userId || (!company.isEmpty() && otherCompany.toString() == company))
+            continue;
+        if (m_db.scalar(QStringLiteral("SELECT 1 FROM relations WHERE owner_id = ?1 AND user_id = ?2 UNION "
+                                       "SELECT 1 FROM group_members gm JOIN meeting_groups g ON g.id = gm.group_id "
+                                       "WHERE g.owner_id = ?1 AND gm.user_id = ?2"), {userId, id}).isValid())
+            continue;
+        return {kForbidden, QStringLiteral("The user %1 is not in your directory.").arg(id)};
+    }
     return {};
 }

@@ -29,23 +29,29 @@ int main(int argc, char* argv[])
                                      QStringLiteral("dir"), QStringLiteral("devserver-data"));
     const QCommandLineOption lifetime(QStringLiteral("token-lifetime"), QStringLiteral("Token lifetime in seconds."),
                                       QStringLiteral("seconds"), QString::number(KvDevStore::kDefaultTokenLifetime));
+    const QCommandLineOption codeInterval(QStringLiteral("code-interval"),
+                                          QStringLiteral("Seconds before an address is sent another verification code."),
+                                          QStringLiteral("seconds"), QString::number(KvDevStore::kDefaultCodeInterval));
     const QCommandLineOption upgrade(QStringLiteral("upgrade"),
                                      QStringLiteral("Announce the newest package once: none, optional or required."),
                                      QStringLiteral("mode"), QStringLiteral("none"));
     const QCommandLineOption reset(QStringLiteral("reset"), QStringLiteral("Start from fresh seed data."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print every request."));
-    parser.addOptions({port, dataDir, lifetime, upgrade, reset, quiet});
+    parser.addOptions({port, dataDir, lifetime, codeInterval, upgrade, reset, quiet});
     parser.process(app);
 
-    bool okPort = false, okLifetime = false;
+    bool okPort = false, okLifetime = false, okInterval = false;
     KvDevServerOptions options;
     options.port = parser.value(port).toInt(&okPort);
     options.tokenLifetime = parser.value(lifetime).toLongLong(&okLifetime);
+    options.codeInterval = parser.value(codeInterval).toLongLong(&okInterval);
     options.dataDir = parser.value(dataDir);
     options.upgrade = parser.value(upgrade);
     options.quiet = parser.isSet(quiet);
-    if (!okPort || options.port < 0 || options.port > 65535 || !okLifetime || options.tokenLifetime < 0) {
-        std::fprintf(stderr, "kv-devserver: --port takes 0..65535 and --token-lifetime a number of seconds\n");
+    if (!okPort || options.port < 0 || options.port > 65535 || !okLifetime || options.tokenLifetime < 0 || !okInterval
+        || options.codeInterval < 0) {
+        std::fprintf(stderr, "kv-devserver: --port takes 0..65535, --token-lifetime and --code-interval a number of "
+                             "seconds\n");
         return 2;
     }
     if (parser.isSet(reset))

@@ -66,6 +66,8 @@ QJsonArray KvRoadFixture::backendRequests(const QString &path, int waitMs) const
     ssl.addCaCertificates(m_serverInfo.value(QStringLiteral("caFile")).toString());
     request.setSslConfiguration(ssl);
     request.setTransferTimeout(waitMs);
+    // The admin interface answers only with the secret the backend wrote to its server.json.
+    request.setRawHeader("X-Admin-Token", m_serverInfo.value(QStringLiteral("adminToken")).toString().toLatin1());
     QNetworkReply *reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -31,7 +31,7 @@ public:
 
     // Starts kv-devserver on a free port with backendDataDir() and waits for its server.json.
     bool startBackend(const QStringList &extraArguments = {}, int waitMs = 20000);
-    // baseUrl, downloadUrl, caFile of the running backend.
+    // baseUrl, downloadUrl, caFile and adminToken of the running backend.
     QJsonObject serverInfo() const { return m_serverInfo; }
     // Writes dir/kiravo.cfg pointing at the running backend and trusting its authority.
     bool writeClientConfig(const QString &dir) const;

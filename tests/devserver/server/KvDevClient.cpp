@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -14,6 +15,7 @@
 namespace {
 // A safety net only: every answer of the local server arrives long before it.
 const int kReplyLimitMs = 20000;
+const QByteArray kAdminHeader = "X-Admin-Token";
 }
 
 int KvDevClient::Reply::code() const
@@ -22,7 +24,16 @@ int KvDevClient::Reply::code() const
     return v.isString() ? v.toString().toInt() : v.toInt(-1);
 }
 
-KvDevClient::KvDevClient(const QString& baseUrl, const QString& caFile) : m_base(baseUrl), m_caFile(caFile) {}
+KvDevClient::KvDevClient(const QString& baseUrl, const QString& caFile, const QString& adminToken)
+    : m_base(baseUrl), m_caFile(caFile), m_adminToken(adminToken.toLatin1())
+{
+}
+
+QJsonObject KvDevClient::readInfo(const QString& infoFile)
+{
+    QFile f(infoFile);
+    return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+}
 
 QNetworkRequest KvDevClient::request(const QString& pathOrUrl) const
 {
@@ -67,14 +78,22 @@ KvDevClient::Reply KvDevClient::postJson(const QString& path, const QJsonObject&
     return post(path, QJsonDocument(body).toJson(), headers);
 }
 
-KvDevClient::Reply KvDevClient::get(const QString& pathOrUrl)
+KvDevClient::Reply KvDevClient::get(const QString& pathOrUrl, const QMap<QByteArray, QByteArray>& headers)
 {
-    return run(m_manager.get(request(pathOrUrl)));
+    QNetworkRequest req = request(pathOrUrl);
+    for (auto it = headers.begin(); it != headers.end(); ++it)
+        req.setRawHeader(it.key(), it.value());
+    return run(m_manager.get(req));
 }
 
 KvDevClient::Reply KvDevClient::admin(const QString& op, const QJsonObject& body)
 {
-    return post(QStringLiteral("/admin/") + op, QJsonDocument(body).toJson());
+    return post(QStringLiteral("/admin/") + op, QJsonDocument(body).toJson(), {{kAdminHeader, m_adminToken}});
+}
+
+KvDevClient::Reply KvDevClient::adminGet(const QString& opAndQuery)
+{
+    return get(QStringLiteral("/admin/") + opAndQuery, {{kAdminHeader, m_adminToken}});
 }
 
 QString KvDevClient::md5(const QString& password)

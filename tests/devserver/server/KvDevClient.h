@@ -24,12 +24,16 @@ public:
         QString message() const { return json.value(QStringLiteral("resultMessage")).toString(); }
     };
 
-    KvDevClient(const QString& baseUrl, const QString& caFile);
+    // adminToken: the secret of the server's info file, sent with every admin request.
+    KvDevClient(const QString& baseUrl, const QString& caFile, const QString& adminToken = QString());
+    // The members of a running server's info file (server.json); empty when it cannot be read.
+    static QJsonObject readInfo(const QString& infoFile);
 
     Reply post(const QString& path, const QByteArray& body, const QMap<QByteArray, QByteArray>& headers = {});
     Reply postJson(const QString& path, const QJsonObject& body, const QString& token = QString());
-    Reply get(const QString& pathOrUrl);
+    Reply get(const QString& pathOrUrl, const QMap<QByteArray, QByteArray>& headers = {});
     Reply admin(const QString& op, const QJsonObject& body = {});
+    Reply adminGet(const QString& opAndQuery);
 
     // The sign-in form as the client builds it: RSA PKCS#1 v1.5 over the indented JSON, base64,
     // then percent-encoded for a form.
@@ -46,4 +50,5 @@ private:
     QNetworkAccessManager m_manager;
     QString m_base;
     QString m_caFile;
+    QByteArray m_adminToken;
 };

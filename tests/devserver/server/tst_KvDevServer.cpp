@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 const QString kLogin = QStringLiteral("/api/oauth/v01/login.do");
@@ -16,6 +19,26 @@ const QString kCheck = QStringLiteral("/api/oauth/v01/checkAccessToken.do");
 const QString kList = QStringLiteral("/api/oauth/v01/engineMeeting/list.do");
 const QString kBook = QStringLiteral("/api/oauth/v01/conferences.do");
 const QString kVersion = QStringLiteral("/api/console/v01/isUpdateVersion.do");
+const QString kPlan = QStringLiteral("/api/oauth/v01/userserviceplan.do");
+const QString kSendMail = QStringLiteral("/api/third/v01/sendMail.do");
+const QString kSendMessage = QStringLiteral("/api/third/v01/sendMessage.do");
+const QString kEngineLogin = QStringLiteral("/api/oauth/v01/engineMeetingLogin.do");
+const QString kSave = QStringLiteral("/api/oauth/v01/conferencesave.do");
+const QString kFinish = QStringLiteral("/api/oauth/v01/conferencefinish.do");
+const QString kRealTime = QStringLiteral("/api/oauth/v01/realTimeInfo.do");
+const QString kSize = QStringLiteral("/api/oauth/v01/refreshConferenceSize.do");
+const QString kAddPeople = QStringLiteral("/api/oauth/v01/hparticipants.do");
+const QString kTip = QStringLiteral("/api/oauth/v01/sendMeetingTip.do");
+const QString kDepartments = QStringLiteral("/api/oauth/v01/listMeetingDepartmentUser.do");
+const QString kRelations = QStringLiteral("/api/oauth/v01/listRelation.do");
+const QString kAccounts = QStringLiteral("/api/oauth/v01/listMeetingAccountByUserId.do");
+// A seeded meeting of the demo company: chaired by demo, attendees 10001, 10002, 10003 and 10005.
+const QString kDemoMeeting = QStringLiteral("900000001");
+const QString kDemoGuestPassword = QStringLiteral("000001");
+const QString kDemoChairPassword = QStringLiteral("c0001");
+const int kDemoMeetingAttendees = 4;
+// Codes have six digits from 100000 up, so this one never matches.
+const QString kNeverACode = QStringLiteral("000000");
 const QMap<QByteArray, QByteArray> kFormHeaders{{"Content-Type", "application/x-www-form-urlencoded; charset=UTF-8"}};
 }
 
@@ -42,8 +65,24 @@ private slots:
     void upgradeAnnouncedOnce();
     void storage_data();
     void storage();
+    void codeGuessing_data();
+    void codeGuessing();
+    void foreignToken_data();
+    void foreignToken();
+    void joinByPassword_data();
+    void joinByPassword();
+    void adminSecret_data();
+    void adminSecret();
+    void paging_data();
+    void paging();
 
 private:
+    QString signInAs(const QString& account);
+    KvDevClient::Reply signInByCode(const QString& account, const QString& code);
+    QJsonArray meetings(const QString& token);
+    QJsonObject meeting(const QString& token, const QString& id);
+
+    QString m_secret;
     QTemporaryDir m_dir;
     std::unique_ptr<KvDevServer> m_server;
     std::unique_ptr<KvDevClient> m_client;
@@ -59,8 +98,15 @@ void tst_KvDevServer::initTestCase()
     m_server = std::make_unique<KvDevServer>(options);
     QString error;
     QVERIFY2(m_server->start(&error), qPrintable(error));
-    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("server.json"))));
-    m_client = std::make_unique<KvDevClient>(m_server->baseUrl(), m_server->caFile());
+    // The info file carries the admin secret, so only its owner may read it.
+    const QString infoFile = m_dir.filePath(QStringLiteral("server.json"));
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(infoFile).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    const QString secret = KvDevClient::readInfo(infoFile).value(QStringLiteral("adminToken")).toString();
+    QCOMPARE(secret.size(), 64);
+    m_secret = secret;
+    m_client = std::make_unique<KvDevClient>(m_server->baseUrl(), m_server->caFile(), secret);
 }
 
 void tst_KvDevServer::init()
@@ -127,17 +173,14 @@ void tst_KvDevServer::signInByCode()
     const auto sent = m_client->postJson(QStringLiteral("/api/third/v01/sendMail.do"),
                                          {{"listSendee", QJsonArray{"demo@kiravo.test"}}, {"title", "VERIFICATION CODE"}});
     QCOMPARE(sent.code(), 200);
-    const QJsonArray codes = m_client->get(QStringLiteral("/admin/codes")).json.value(QStringLiteral("codes")).toArray();
+    const QJsonArray codes = m_client->adminGet(QStringLiteral("codes")).json.value(QStringLiteral("codes")).toArray();
     QCOMPARE(codes.size(), 1);
     QCOMPARE(codes.at(0)[QStringLiteral("address")].toString(), QStringLiteral("demo@kiravo.test"));
     const QString code = codes.at(0)[QStringLiteral("code")].toString();
     QCOMPARE(code.size(), 6);
     const QString wrong = code == QStringLiteral("111111") ? QStringLiteral("222222") : QStringLiteral("111111");
 
-    auto login = [&](const QString& c) {
-        return m_client->post(kLogin, KvDevClient::encryptForm({{"account", "demo"}, {"verifyCode", c}}, m_client->publicKey()),
-                              kFormHeaders);
-    };
+    auto login = [&](const QString& c) { return signInByCode(QStringLiteral("demo"), c); };
     QCOMPARE(login(wrong).code(), 1001);
     const auto first = login(code);
     QCOMPARE(first.code(), 200);
@@ -217,11 +260,15 @@ void tst_KvDevServer::meetingListOrder()
         QCOMPARE(passwords.size(), v[QStringLiteral("ischair")].toBool() ? 2 : 1);
     }
 
-    // The attendee sees the booking too; finishing it takes it off both lists.
+    // The attendee sees the booking too; the chair's finishing it takes it off both lists.
     const QString guest = m_client->signIn(QStringLiteral("user04"), QStringLiteral("kiravo123"));
     const QJsonArray guestList = m_client->postJson(kList, query, guest).json["data"].toObject()["data"].toArray();
     QCOMPARE(guestList.size(), 4);
-    const QString first = list.at(0)[QStringLiteral("conferenceID")].toString();
+    QString first;
+    for (const QJsonValue& v : list) {
+        if (first.isEmpty() && v[QStringLiteral("ischair")].toBool())
+            first = v[QStringLiteral("conferenceID")].toString();
+    }
     QCOMPARE(m_client->postJson(QStringLiteral("/api/oauth/v01/conferencefinish.do"), {{"conferenceid", first}}, demo).code(), 200);
     QCOMPARE(m_client->postJson(kList, query, demo).json["data"].toObject()["totalCount"].toInt(), 5);
 }
@@ -360,6 +407,14 @@ void tst_KvDevServer::upgradeAnnouncedOnce()
     package.write(zip);
     package.close();
 
+    // A signature beside the package, newer than it, is neither announced nor announceable.
+    QFile signature(package.fileName() + QStringLiteral(".sig"));
+    QVERIFY(signature.open(QIODevice::WriteOnly));
+    signature.write("signature");
+    signature.close();
+    QCOMPARE(m_client->admin(QStringLiteral("upgrade"), {{"mode", "optional"}, {"package", "KIRAVO 1.0.2.zip.sig"}}).httpStatus,
+             400);
+
     for (const QString& mode : {QStringLiteral("optional"), QStringLiteral("required")}) {
         QCOMPARE(m_client->admin(QStringLiteral("upgrade"), {{"mode", mode}}).httpStatus, 200);
         const auto offer = m_client->post(kVersion, "{}", version);
@@ -380,12 +435,18 @@ void tst_KvDevServer::storage_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("http");
     QTest::addColumn<QByteArray>("start");
-    QTest::newRow("avatar") << "/storage/avatars/10002.png" << 200 << QByteArray("\x89PNG");
-    QTest::newRow("logo") << "/storage/logos/kiravo-demo.png" << 200 << QByteArray("\x89PNG");
-    QTest::newRow("help page") << "/help-center-win.html" << 200 << QByteArray("<!DOCTYPE html>");
-    QTest::newRow("escape") << "/storage/%2e%2e/devserver.db" << 404 << QByteArray("{");
-    QTest::newRow("missing") << "/storage/avatars/none.png" << 404 << QByteArray("{");
-    QTest::newRow("unknown path") << "/api/oauth/v01/nothing.do" << 404 << QByteArray("{");
+    QTest::addColumn<QByteArray>("placed");  // written to the storage under the path's key first
+    QTest::newRow("avatar") << "/storage/avatars/10002.png" << 200 << QByteArray("\x89PNG") << QByteArray();
+    QTest::newRow("logo") << "/storage/logos/kiravo-demo.png" << 200 << QByteArray("\x89PNG") << QByteArray();
+    QTest::newRow("help page") << "/help-center-win.html" << 200 << QByteArray("<!DOCTYPE html>") << QByteArray();
+    QTest::newRow("escape") << "/storage/%2e%2e/devserver.db" << 404 << QByteArray("{") << QByteArray();
+    QTest::newRow("missing") << "/storage/avatars/none.png" << 404 << QByteArray("{") << QByteArray();
+    QTest::newRow("unknown path") << "/api/oauth/v01/nothing.do" << 404 << QByteArray("{") << QByteArray();
+    // The base joined with a whole picture URL is a client fault, which must show.
+    QTest::newRow("whole https URL") << "/storage/" + m_server->downloadUrl() + "/avatars/10002.png" << 404 << QByteArray("{") << QByteArray();
+    QTest::newRow("whole http URL") << "/storage/http://127.0.0.1/storage/avatars/10002.png" << 404 << QByteArray("{") << QByteArray();
+    QTest::newRow("package signature") << "/storage/packages/KIRAVO-1.0.3.zip.sig" << 200 << QByteArray("SIG1")
+                                       << QByteArray("SIG1\x00\xff");
 }
 
 void tst_KvDevServer::storage()
@@ -393,9 +454,292 @@ void tst_KvDevServer::storage()
     QFETCH(QString, path);
     QFETCH(int, http);
     QFETCH(QByteArray, start);
+    QFETCH(QByteArray, placed);
+    if (!placed.isEmpty()) {
+        QFile f(m_server->storageDir() + path.mid(int(qstrlen("/storage"))));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(placed);
+    }
     const auto r = m_client->get(path);
     QCOMPARE(r.httpStatus, http);
     QVERIFY2(r.body.startsWith(start), r.body.left(80).constData());
+}
+
+QString tst_KvDevServer::signInAs(const QString& account)
+{
+    const QString password = account == QStringLiteral("demo") ? QStringLiteral("demo1234")
+                             : account == QStringLiteral("solo") ? QStringLiteral("solo1234")
+                                                                 : QStringLiteral("kiravo123");
+    return m_client->signIn(account, password);
+}
+
+KvDevClient::Reply tst_KvDevServer::signInByCode(const QString& account, const QString& code)
+{
+    return m_client->post(kLogin, KvDevClient::encryptForm({{"account", account}, {"verifyCode", code}}, m_client->publicKey()),
+                          kFormHeaders);
+}
+
+QJsonArray tst_KvDevServer::meetings(const QString& token)
+{
+    return m_client->postJson(kList, {{"pageIndex", 1}, {"pageSize", 1000}}, token).json["data"].toObject()["data"].toArray();
+}
+
+QJsonObject tst_KvDevServer::meeting(const QString& token, const QString& id)
+{
+    for (const QJsonValue& m : meetings(token)) {
+        if (m[QStringLiteral("conferenceID")].toString() == id)
+            return m.toObject();
+    }
+    return {};
+}
+
+void tst_KvDevServer::codeGuessing_data()
+{
+    QTest::addColumn<int>("interval");          // seconds before an address may get another code
+    QTest::addColumn<QStringList>("requests");  // addresses asked for a code, in order
+    QTest::addColumn<int>("sent");              // codes the server then holds
+    QTest::addColumn<QStringList>("guessers");  // names under which a wrong code is then given
+    QTest::addColumn<bool>("newestWorks");      // whether the newest code still signs demo in
+    const QString mail = QStringLiteral("demo@kiravo.test");
+    const QString phone = QStringLiteral("13800000001");
+    auto times = [](int n, const char* name) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << QLatin1String(name);
+        return out;
+    };
+    QTest::newRow("repeat by e-mail within the interval") << 60 << QStringList{mail, mail, mail} << 1 << QStringList() << true;
+    QTest::newRow("repeat by text within the interval") << 60 << QStringList{phone, phone} << 1 << QStringList() << true;
+    QTest::newRow("same mailbox in capitals") << 60 << QStringList{mail, mail.toUpper()} << 1 << QStringList() << true;
+    QTest::newRow("phone and e-mail are two addresses") << 60 << QStringList{phone, mail} << 2 << QStringList() << true;
+    QTest::newRow("repeat once the interval is over") << 0 << QStringList{mail, mail} << 2 << QStringList() << true;
+    QTest::newRow("four wrong guesses") << 60 << QStringList{mail} << 1 << times(4, "demo") << true;
+    QTest::newRow("five wrong guesses") << 60 << QStringList{mail} << 1 << times(5, "demo") << false;
+    QTest::newRow("five wrong guesses under his other names")
+        << 60 << QStringList{phone, mail} << 2 << QStringList{"demo", phone, mail, "demo", phone} << false;
+    QTest::newRow("five wrong guesses at someone else")
+        << 60 << QStringList{mail} << 1 << times(5, "user02") << true;
+}
+
+void tst_KvDevServer::codeGuessing()
+{
+    QFETCH(int, interval);
+    QFETCH(QStringList, requests);
+    QFETCH(int, sent);
+    QFETCH(QStringList, guessers);
+    QFETCH(bool, newestWorks);
+    QCOMPARE(m_client->admin(QStringLiteral("code-interval"), {{"seconds", interval}}).httpStatus, 200);
+    for (const QString& address : requests) {
+        // A repeat is answered like the first request: nothing tells the asker whether a code went out.
+        const auto r = address.contains(QLatin1Char('@'))
+                           ? m_client->postJson(kSendMail, {{"listSendee", QJsonArray{address}}, {"title", "VERIFICATION CODE"}})
+                           : m_client->postJson(kSendMessage, {{"sendee", address}, {"templateId", "SMS_142948248"}, {"verify", "true"}});
+        QCOMPARE(r.code(), 200);
+    }
+    const QJsonArray codes = m_client->adminGet(QStringLiteral("codes")).json.value(QStringLiteral("codes")).toArray();
+    QCOMPARE(codes.size(), sent);
+    for (const QString& name : guessers)
+        QCOMPARE(signInByCode(name, kNeverACode).code(), 1001);
+    const QString newest = codes.last()[QStringLiteral("code")].toString();
+    QCOMPARE(signInByCode(QStringLiteral("demo"), newest).code(), newestWorks ? 200 : 1001);
+    if (requests.size() > 1 && sent == requests.size() && requests.first() == requests.last())
+        QCOMPARE(signInByCode(QStringLiteral("demo"), codes.first()[QStringLiteral("code")].toString()).code(), 1001);
+}
+
+void tst_KvDevServer::foreignToken_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("hidden");  // must not appear in the answer
+    const QJsonObject conference{{"conferenceid", kDemoMeeting}};
+    auto with = [&](const char* key, const QJsonValue& value) {
+        QJsonObject o = conference;
+        o.insert(QLatin1String(key), value);
+        return o;
+    };
+    const QString tomorrow = QDateTime::currentDateTimeUtc().addDays(1).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    const QJsonObject booking{{"startTime", tomorrow}, {"subject", "Poach"}, {"mediaTypes", "Voice,Data"},
+                              {"attendees", QJsonArray{QJsonObject{{"kiravoUserId", "10003"}}}}};
+
+    QTest::newRow("another user's plan") << kPlan << QJsonObject{{"userId", "10001"}} << 403 << QByteArray("plan-enterprise");
+    QTest::newRow("departments") << kDepartments << QJsonObject() << 200 << QByteArray("departmentName");
+    QTest::newRow("meeting accounts") << kAccounts << QJsonObject{{"needself", 1}} << 200 << QByteArray("\"10003\"");
+    QTest::newRow("meeting list") << kList << QJsonObject() << 200 << kDemoMeeting.toUtf8();
+    QTest::newRow("attendees") << kRealTime << conference << 403 << QByteArray("\"10003\"");
+    QTest::newRow("size") << kSize << conference << 403 << QByteArray("\"size\"");
+    QTest::newRow("save") << kSave << conference << 403 << QByteArray();
+    QTest::newRow("finish") << kFinish << conference << 403 << QByteArray();
+    QTest::newRow("add himself") << kAddPeople << with("participants", QJsonArray{"20001"}) << 403 << QByteArray();
+    QTest::newRow("engine login without password") << kEngineLogin << conference << 403 << kDemoGuestPassword.toUtf8();
+    QTest::newRow("engine login with an empty password") << kEngineLogin << with("passWord", "") << 403
+                                                         << kDemoGuestPassword.toUtf8();
+    QTest::newRow("engine login with a wrong password") << kEngineLogin << with("passWord", "123456") << 403
+                                                        << kDemoGuestPassword.toUtf8();
+    QTest::newRow("meeting tip to another company")
+        << kTip << QJsonObject{{"userIdList", QJsonArray{"10003"}}, {"meetingId", "123456789"}, {"meetingPassword", ""}}
+        << 403 << QByteArray();
+    QTest::newRow("booking another company's people") << kBook << booking << 403 << QByteArray();
+}
+
+void tst_KvDevServer::foreignToken()
+{
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, body);
+    QFETCH(int, code);
+    QFETCH(QByteArray, hidden);
+    const QString solo = signInAs(QStringLiteral("solo"));
+    const QString demo = signInAs(QStringLiteral("demo"));
+    const auto r = m_client->postJson(path, body, solo);
+    QCOMPARE(r.code(), code);
+    if (!hidden.isEmpty())
+        QVERIFY2(!r.body.contains(hidden), r.body.left(200).constData());
+    // Nothing changed: the demo meeting is still booked with its attendees, and the personal account is in
+    // no meeting at all.
+    const QJsonObject m = meeting(demo, kDemoMeeting);
+    QCOMPARE(m[QStringLiteral("conferenceState")].toString(), QStringLiteral("Schedule"));
+    QCOMPARE(m[QStringLiteral("size")].toInt(), kDemoMeetingAttendees);
+    QVERIFY(meetings(solo).isEmpty());
+}
+
+void tst_KvDevServer::joinByPassword_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("given");        // the meeting password typed to join
+    QTest::addColumn<QString>("answered");     // the meeting password the backend answers
+    QTest::addColumn<QStringList>("invitees");  // added from inside the meeting
+    QTest::addColumn<int>("size");             // attendees then
+    QTest::newRow("colleague with the guest password") << "user07" << kDemoGuestPassword << kDemoGuestPassword
+                                                       << QStringList{"10008"} << kDemoMeetingAttendees + 2;
+    QTest::newRow("colleague with the chair password") << "user07" << kDemoChairPassword << kDemoChairPassword
+                                                       << QStringList() << kDemoMeetingAttendees + 1;
+    QTest::newRow("personal account with the guest password") << "solo" << kDemoGuestPassword << kDemoGuestPassword
+                                                              << QStringList{"10002"} << kDemoMeetingAttendees + 1;
+    QTest::newRow("attendee without a password") << "user02" << QString() << kDemoGuestPassword << QStringList{"10004"}
+                                                 << kDemoMeetingAttendees + 1;
+}
+
+void tst_KvDevServer::joinByPassword()
+{
+    // The road of every participant's client: meeting login, save, invite, live attendees, leave, end.
+    QFETCH(QString, account);
+    QFETCH(QString, given);
+    QFETCH(QString, answered);
+    QFETCH(QStringList, invitees);
+    QFETCH(int, size);
+    const QString token = signInAs(account);
+    const QString demo = signInAs(QStringLiteral("demo"));
+    const QJsonObject conference{{"conferenceid", kDemoMeeting}};
+    QJsonObject login = conference;
+    login.insert(QStringLiteral("passWord"), given);
+    const auto password = m_client->postJson(kEngineLogin, login, token);
+    QCOMPARE(password.code(), 200);
+    QCOMPARE(password.json.value(QStringLiteral("meetingPassword")).toString(), answered);
+    QCOMPARE(m_client->postJson(kSave, conference, token).code(), 200);
+    QJsonObject invite = conference;
+    invite.insert(QStringLiteral("participants"), QJsonArray::fromStringList(invitees));
+    QCOMPARE(m_client->postJson(kAddPeople, invite, token).code(), 200);
+    const auto live = m_client->postJson(kRealTime, conference, token);
+    QCOMPARE(live.code(), 200);
+    QCOMPARE(live.json.value(QStringLiteral("list")).toArray().size(), size);
+    const auto counted = m_client->postJson(kSize, conference, token);
+    QCOMPARE(counted.code(), 200);
+    QCOMPARE(counted.json.value(QStringLiteral("size")).toInt(), size);
+
+    // A participant's end of the meeting is acknowledged and changes nothing; the chair's ends it.
+    QCOMPARE(m_client->postJson(kFinish, conference, token).code(), 200);
+    QCOMPARE(meeting(demo, kDemoMeeting)[QStringLiteral("conferenceState")].toString(), QStringLiteral("Created"));
+    QCOMPARE(m_client->postJson(kFinish, conference, demo).code(), 200);
+    QVERIFY(meeting(demo, kDemoMeeting).isEmpty());
+}
+
+void tst_KvDevServer::adminSecret_data()
+{
+    QTest::addColumn<bool>("send");       // whether the header is sent at all
+    QTest::addColumn<QByteArray>("secret");
+    QTest::addColumn<int>("http");
+    const QByteArray right = m_secret.toLatin1();
+    QTest::newRow("no header") << false << QByteArray() << 401;
+    QTest::newRow("empty") << true << QByteArray() << 401;
+    QTest::newRow("wrong") << true << QByteArray(right.size(), 'f') << 403;
+    QTest::newRow("in capitals") << true << right.toUpper() << 403;
+    QTest::newRow("one character short") << true << right.chopped(1) << 403;
+    QTest::newRow("one character more") << true << right + '0' << 403;
+    QTest::newRow("right") << true << right << 200;
+}
+
+void tst_KvDevServer::adminSecret()
+{
+    QFETCH(bool, send);
+    QFETCH(QByteArray, secret);
+    QFETCH(int, http);
+    const QString token = signInAs(QStringLiteral("demo"));
+    QCOMPARE(m_client->postJson(kSendMail, {{"listSendee", QJsonArray{"demo@kiravo.test"}}}).code(), 200);
+    QCOMPARE(m_client->postJson(kCheck, {}, token).code(), 200);  // the request log now holds the token
+    QMap<QByteArray, QByteArray> headers;
+    if (send)
+        headers.insert("X-Admin-Token", secret);
+    const bool admitted = http == 200;
+
+    // A read hands out nothing, a write does nothing, an announcement is not made.
+    const auto codes = m_client->get(QStringLiteral("/admin/codes"), headers);
+    QCOMPARE(codes.httpStatus, http);
+    QCOMPARE(codes.body.contains("demo@kiravo.test"), admitted);
+    const auto requests = m_client->get(QStringLiteral("/admin/requests"), headers);
+    QCOMPARE(requests.httpStatus, http);
+    QCOMPARE(requests.body.contains(token.toLatin1()), admitted);
+    QCOMPARE(m_client->post(QStringLiteral("/admin/expire-token"), "{}", headers).httpStatus, http);
+    QCOMPARE(m_client->postJson(kCheck, {}, token).code(), admitted ? 401 : 200);
+    QCOMPARE(m_client->post(QStringLiteral("/admin/upgrade"), R"({"mode": "none"})", headers).httpStatus, http);
+}
+
+void tst_KvDevServer::paging_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QJsonObject>("query");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("entries");  // on a page that exists
+    auto list = [](int index, int size) { return QJsonObject{{"pageIndex", index}, {"pageSize", size}}; };
+    auto directory = [](int index, int size) { return QJsonObject{{"dataType", "1"}, {"pageNo", index}, {"pageSize", size}}; };
+    const int max = std::numeric_limits<int>::max();
+    // demo has three meetings ahead and ten contacts.
+    QTest::newRow("meetings: index 0") << kList << "demo" << list(0, 10) << 400 << 0;
+    QTest::newRow("meetings: index -1") << kList << "demo" << list(-1, 10) << 400 << 0;
+    QTest::newRow("meetings: index max of 1000") << kList << "demo" << list(max, 1000) << 400 << 0;
+    QTest::newRow("meetings: index max of 1") << kList << "demo" << list(max, 1) << 200 << 0;
+    QTest::newRow("meetings: size 0") << kList << "demo" << list(1, 0) << 400 << 0;
+    QTest::newRow("meetings: size -1") << kList << "demo" << list(1, -1) << 400 << 0;
+    QTest::newRow("meetings: size 1001") << kList << "demo" << list(1, 1001) << 400 << 0;
+    QTest::newRow("meetings: past the end") << kList << "demo" << list(2, 1000) << 200 << 0;
+    QTest::newRow("meetings: last page, part full") << kList << "demo" << list(2, 2) << 200 << 1;
+    QTest::newRow("meetings: empty list") << kList << "solo" << list(1, 1000) << 200 << 0;
+    QTest::newRow("contacts: index 0") << kRelations << "demo" << directory(0, 10) << 400 << 0;
+    QTest::newRow("contacts: index max of 1000") << kRelations << "demo" << directory(max, 1000) << 400 << 0;
+    QTest::newRow("contacts: size 1001") << kRelations << "demo" << directory(1, 1001) << 400 << 0;
+    QTest::newRow("contacts: past the end") << kRelations << "demo" << directory(2, 10) << 200 << 0;
+    QTest::newRow("contacts: last page, part full") << kRelations << "demo" << directory(2, 6) << 200 << 4;
+    QTest::newRow("departments: index 0") << kDepartments << "demo" << directory(0, 10) << 400 << 0;
+    QTest::newRow("departments: empty list") << kDepartments << "solo" << directory(1, 1000) << 200 << 0;
+}
+
+void tst_KvDevServer::paging()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, account);
+    QFETCH(QJsonObject, query);
+    QFETCH(int, code);
+    QFETCH(int, entries);
+    const auto r = m_client->postJson(path, query, signInAs(account));
+    QCOMPARE(r.code(), code);
+    if (code != 200) {
+        QVERIFY(!r.json.contains(QStringLiteral("data")) && !r.json.contains(QStringLiteral("list")));
+        return;
+    }
+    const QJsonArray page = path == kList ? r.json["data"].toObject()["data"].toArray() : r.json["list"].toArray();
+    QCOMPARE(page.size(), entries);
+    for (const QJsonValue& v : page)
+        QVERIFY(v.isObject());
 }
 
 QTEST_GUILESS_MAIN(tst_KvDevServer)
