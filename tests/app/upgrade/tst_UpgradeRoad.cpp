@@ -1,11 +1,14 @@
 // The upgrade road as a user meets it: the reference backend announces a required upgrade, the
-// client asks, the user presses "Upgrade", the upgrader downloads the package from the backend's
-// object storage, installs it over a scratch installation and starts the new client from there,
-// which is not offered the same package again.
+// client asks, the user presses "Upgrade", the upgrader downloads the package and its signature from
+// the backend's object storage, checks it against the key in kiravo.cfg, installs it over a scratch
+// installation and starts the new client from there, which is not offered the same package again.
 #include "KvRoadFixture.h"
+#include "KvTestSigningKey.h"
 #include "KvTestZip.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -93,10 +96,18 @@ void tst_UpgradeRoad::requiredUpgradeInstallsAndRestarts()
     QVERIFY(copyPrograms(staging));
     QVERIFY(KvRoadFixture::writeFile(staging + "/" + kMarkerName, kMarker));
     QVERIFY(QDir().mkpath(data + "/storage/packages"));
-    QVERIFY(KvTestZip::writeTree(data + "/storage/packages/" + kPackageName, staging));
+    const QString package = data + "/storage/packages/" + kPackageName;
+    QVERIFY(KvTestZip::writeTree(package, staging));
+    KvTestSigningKey signer;
+    QVERIFY(signer.isValid());
+    QVERIFY(KvRoadFixture::writeFile(package + ".sig", signer.signBase64(readFile(package))));
 
     QVERIFY(m_road->startBackend({"--upgrade", "required"}));
     QVERIFY(m_road->writeClientConfig(work));
+    QJsonObject config = QJsonDocument::fromJson(readFile(work + "/kiravo.cfg")).object();
+    QVERIFY(!config.isEmpty());
+    config.insert("upgradeKey", QString::fromLatin1(signer.publicKeyBase64()));
+    QVERIFY(KvRoadFixture::writeFile(work + "/kiravo.cfg", QJsonDocument(config).toJson()));
 
     QProcess oldClient;
     oldClient.setProcessEnvironment(m_road->environment());
@@ -131,6 +142,7 @@ void tst_UpgradeRoad::requiredUpgradeInstallsAndRestarts()
     run("import", {"-window", "root", QStringLiteral(KV_ARTIFACT_DIR "/upgrade-road-new-client.png")});
 
     QVERIFY(m_road->dayLog("upgrade_").contains(kPackageName.toUtf8()));
+    QVERIFY(m_road->dayLog("upgrade_").contains("package signature verified"));
     // The new client tells in its own log which package installed it.
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains(kMarker), kStepWaitMs);
 }
