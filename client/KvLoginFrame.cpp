@@ -217,7 +217,7 @@ void KvLoginFrame::loginPushButtonClicked()
         KvToast::showTip(tr("The verification code cannot be empty."));
         return;
     }
-    if (!KvSession::instance().webPageConnected)
+    if (!KvSession::instance().webPageConnected())
         KvProgressIndicatorHUD::instance(this)->showHUD(tr("Logging..."), QString(), 0);
     m_publicKeyRequest->send(KvNetwork::Post);
 }
@@ -262,7 +262,7 @@ void KvLoginFrame::slotLoginKiravoSuccess(QString strSuccessResponse)
     KV_TRACE(kLogSource, "KvLoginFrame::slotLoginKiravoSuccess") << strSuccessResponse;
     KvProgressIndicatorHUD::instance()->hideHUD();
     emit loginSuccessed();
-    if (KvSession::instance().webPageConnected)
+    if (KvSession::instance().webPageConnected())
         KvWebPageNotices::instance().sendLoginStatus(KvWebPageNotices::kEventType);
     KvSaveLogNetwork::instance()->send(KvNetwork::Post);
 }

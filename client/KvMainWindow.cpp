@@ -53,7 +53,7 @@ KvNavigationState &navigation()
 
 bool webPageConnected()
 {
-    return KvSession::instance().webPageConnected;
+    return KvSession::instance().webPageConnected();
 }
 } // namespace
 
@@ -257,7 +257,7 @@ void KvMainWindow::openWorkingPage(int page)
 {
     if (navigation().currentPage == KvNavigationState::HomePage)
         setDefaultBackground();
-    const int shown = KvSession::instance().signedIn ? page : int(KvNavigationState::SignInPage);
+    const int shown = KvSession::instance().signedIn() ? page : int(KvNavigationState::SignInPage);
     navigation().currentPage = shown;
     showPage(shown);
 }
@@ -276,7 +276,7 @@ void KvMainWindow::myMeetingsClickedSlot()
 {
     if (navigation().currentPage == KvNavigationState::HomePage)
         setDefaultBackground();
-    if (!KvSession::instance().signedIn) {
+    if (!KvSession::instance().signedIn()) {
         navigation().currentPage = KvNavigationState::SignInPage;
         showPage(KvNavigationState::SignInPage);
         return;
@@ -302,7 +302,7 @@ void KvMainWindow::inviteDlgCloseSlot()
 
 void KvMainWindow::slotLogin()
 {
-    if (KvSession::instance().signedIn)
+    if (KvSession::instance().signedIn())
         return;
     navigation().currentPage = KvNavigationState::SignInPage;
     showPage(KvNavigationState::SignInPage);
@@ -359,10 +359,10 @@ void KvMainWindow::slotPersonalButtonClick()
 {
     KvPopupDialog popup(this);
     auto *form = new KvPersonalItemForm;
-    if (KvSession::instance().signedIn)
+    if (KvSession::instance().signedIn())
         form->addItem(QString::fromLatin1(kPersonalInfoItem), tr("PersonalInfo"));
     form->addItem(QString::fromLatin1(kHelpCenterItem), tr("HelpCenter"));
-    if (KvSession::instance().signedIn)
+    if (KvSession::instance().signedIn())
         form->addItem(QString::fromLatin1(kLogOutItem), tr("LogOut"));
     QString chosen;
     connect(form, &KvPersonalItemForm::itemClicked, &popup, [&popup, &chosen](const QString &id) {

@@ -28,9 +28,8 @@ void KvCheckAccessTokenNetwork::send(RequestType type)
 QString KvCheckAccessTokenNetwork::storeAnswer(const QJsonObject &answer)
 {
     KvSession &session = KvSession::instance();
-    session.currentUser = std::make_unique<UserInfo>(UserInfo::fromJson(answer));
-    session.userToken = session.currentUser->accessToken;
-    session.tokenValid = true;
-    session.signedIn = true;
+    session.adoptUser(UserInfo::fromJson(answer));
+    session.markTokenValid(true);
+    session.markSignedIn(true);
     return QString::fromLatin1(kSuccessText);
 }

@@ -60,6 +60,6 @@ void KvEndpointNetwork::handleError(const QString &message)
 void KvEndpointNetwork::fail(const QString &text)
 {
     if (m_failureRule == FailureRule::ClearsToken)
-        KvSession::instance().tokenValid = false;
+        KvSession::instance().markTokenValid(false);
     emit requstFailedSig(text);
 }

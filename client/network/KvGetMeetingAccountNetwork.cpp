@@ -39,8 +39,8 @@ QString KvGetMeetingAccountNetwork::storeAnswer(const QJsonObject &answer)
     KvSession &session = KvSession::instance();
     for (const QJsonValue &entry : list) {
         MeetingAccountVo account = MeetingAccountVo::fromJson(entry.toObject());
-        if (session.currentUser && account.userId == session.currentUser->id)
-            session.currentUser->meetingAccountVo = account;
+        if (session.currentUser() && account.userId == session.currentUser()->id)
+            session.currentUser()->meetingAccountVo = account;
         else
             accounts.push_back(std::make_unique<MeetingAccountVo>(account));
     }

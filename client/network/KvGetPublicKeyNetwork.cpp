@@ -19,6 +19,6 @@ void KvGetPublicKeyNetwork::send(RequestType type)
 
 QString KvGetPublicKeyNetwork::storeAnswer(const QJsonObject &answer)
 {
-    KvSession::instance().rsaPublicKey = answer.value(QLatin1String("keyword")).toString();
+    KvSession::instance().setRsaPublicKey(answer.value(QLatin1String("keyword")).toString());
     return QString::fromLatin1(kSuccessText);
 }

@@ -40,8 +40,8 @@ QString KvGetUserServicePlanNetwork::storeAnswer(const QJsonObject &answer)
         KvMeetingLists::instance().otherServicePlan = std::make_unique<UserServicePlan>(plan);
     } else {
         KvSession &session = KvSession::instance();
-        if (session.currentUser)
-            session.currentUser->userServicePlan = plan;
+        if (session.currentUser())
+            session.currentUser()->userServicePlan = plan;
     }
     return QString::fromLatin1(kSuccessText);
 }

@@ -39,7 +39,7 @@ void KvLoginNetwork::send(RequestType type, const QString &account, const QStrin
 {
     // No key, a bad key or too long a text give an empty body ("{}"); the backend then refuses.
     const QByteArray cipher = KvEncryption::rsaEncrypt(loginJson(account, password, verifyCode),
-                                                       KvSession::instance().rsaPublicKey.toLatin1());
+                                                       KvSession::instance().rsaPublicKey().toLatin1());
     const QByteArray body = KvEncryption::formEncode(cipher);
     sendBody(type, QString::fromLatin1(body));
 }
@@ -47,9 +47,8 @@ void KvLoginNetwork::send(RequestType type, const QString &account, const QStrin
 QString KvLoginNetwork::storeAnswer(const QJsonObject &answer)
 {
     KvSession &session = KvSession::instance();
-    session.currentUser = std::make_unique<UserInfo>(UserInfo::fromJson(answer));
-    session.userToken = session.currentUser->accessToken;
-    if (!KvSysConfig::writeUserData(QString::fromLatin1(kTokenKey), session.userToken))
+    session.adoptUser(UserInfo::fromJson(answer));
+    if (!KvSysConfig::writeUserData(QString::fromLatin1(kTokenKey), session.userToken()))
         KV_TRACE(kLogSource, "KvLoginNetwork::storeAnswer") << "** the token could not be remembered **";
     return QString::fromLatin1(kSuccessText);
 }

@@ -34,7 +34,7 @@ void KvLogoutNetwork::finishedSlot(QNetworkReply *reply)
     }
     const QString text = QString::fromUtf8(reply->readAll());
     if (resultCodeEquals(answerObject(text), 401)) {
-        KvSession::instance().tokenValid = true;
+        KvSession::instance().markTokenValid(true);
         parseResponse(text);
         return;
     }

@@ -97,9 +97,9 @@ QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kJsonContentType));
     }
 
-    QString token = session.userToken;
-    if (token.isEmpty() && session.currentUser)
-        token = session.currentUser->accessToken;
+    QString token = session.userToken();
+    if (token.isEmpty() && session.currentUser())
+        token = session.currentUser()->accessToken;
     if (!token.isEmpty())
         request.setRawHeader("userToken", token.toLatin1());
 
@@ -163,19 +163,19 @@ void KvNetwork::applyAnswerRules(const QString &text)
     const QJsonObject answer = answerObject(text);
     KvSession &session = KvSession::instance();
     if (resultCodeEquals(answer, 401)) {
-        session.tokenValid = false;
-        if (session.webPageConnected)
+        session.markTokenValid(false);
+        if (session.webPageConnected())
             KvWebNotices::instance().sendStatusNotice(KvWebNotices::kTokenExpiredCode);
         handleSettledFailure(QString::fromLatin1(kTokenExpiredText));
         return;
     }
     if (resultCodeEquals(answer, 500)) {
-        session.tokenValid = false;
+        session.markTokenValid(false);
         handleSettledFailure(resultMessage(answer));
         return;
     }
     if (resultCodeEquals(answer, 200))
-        session.tokenValid = true;
+        session.markTokenValid(true);
     parseResponse(text);
 }
 

@@ -1,5 +1,7 @@
 #include "caches/KvBackgroundCache.h"
 
+#include "caches/KvPictureAddress.h"
+
 #include "caches/KvCacheFilesManagerment.h"
 #include "state/KvDirectoryLists.h"
 #include "KvGetDepartmentUsersNetwork.h"
@@ -15,7 +17,7 @@ constexpr const char *kLogSource = "common\\KvBackgroundCache";
 
 bool isPersonalAccount()
 {
-    const auto &user = KvSession::instance().currentUser;
+    const auto &user = KvSession::instance().currentUser();
     return user && user->certification == QLatin1String(UserInfo::kCertificationPersonal);
 }
 } // namespace
@@ -82,7 +84,7 @@ void KvBackgroundCache::requestCache()
 void KvBackgroundCache::collect(const QString &userId, const QString &icon)
 {
     if (!userId.isEmpty() && !icon.isEmpty())
-        m_pictureUrls.insert(userId, icon);
+        m_pictureUrls.insert(userId, KvPictureAddress::resolve(icon));
 }
 
 void KvBackgroundCache::answerArrived()

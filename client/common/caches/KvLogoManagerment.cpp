@@ -1,8 +1,8 @@
 #include "caches/KvLogoManagerment.h"
 
 #include "caches/KvCacheFilesManagerment.h"
+#include "caches/KvPictureAddress.h"
 #include "KvDownLoadNetwork.h"
-#include "state/KvSettings.h"
 
 #include <QFile>
 
@@ -31,30 +31,22 @@ void KvLogoManagerment::reset()
     m_callbacks.clear();
 }
 
-QString KvLogoManagerment::storageUrl(const QString &relativePath)
+QString KvLogoManagerment::localPath(const QString &name) const
 {
-    QString relative = relativePath;
-    while (relative.startsWith(QLatin1Char('/')))
-        relative.remove(0, 1);
-    return KvSettings::instance().downloadAddress + QLatin1Char('/') + relative;
-}
-
-QString KvLogoManagerment::localPath(const QString &relativePath) const
-{
-    if (relativePath.isEmpty())
+    if (name.isEmpty())
         return {};
-    return KvCacheFilesManagerment::downloadedFilePath(storageUrl(relativePath));
+    return KvCacheFilesManagerment::downloadedFilePath(KvPictureAddress::resolve(name));
 }
 
-bool KvLogoManagerment::image(const QString &relativePath, Callback callback, QObject *context)
+bool KvLogoManagerment::image(const QString &name, Callback callback, QObject *context)
 {
-    const QString local = localPath(relativePath);
+    const QString local = localPath(name);
     if (local.isEmpty())
         return false;
     if (QFile::exists(local))
         return true;
     m_callbacks[local].append(Waiting{std::move(callback), QPointer<QObject>(context), context != nullptr});
-    m_download->download(storageUrl(relativePath), local);
+    m_download->download(KvPictureAddress::resolve(name), local);
     return false;
 }
 

@@ -14,7 +14,7 @@ class KvDownLoadNetwork;
 
 // Single pictures of the object storage (company logo, the user's own picture) on demand.
 //
-// image(relativePath, callback): the picture "<downloadAddress>/<relativePath>" is kept as
+// image(name, callback): the picture at KvPictureAddress::resolve(name) is kept as
 // "<images>/<its file name>" (localPath()). When that file exists, image() returns true and the
 // caller shows it at once (the callback is not called). Otherwise it starts a download, returns
 // false, and every callback waiting for that file is called with its local path once a download
@@ -32,9 +32,9 @@ public:
     // Made on first use, without a parent; destroyed when the application object goes.
     static KvLogoManagerment *instance();
 
-    bool image(const QString &relativePath, Callback callback, QObject *context = nullptr);
+    bool image(const QString &name, Callback callback, QObject *context = nullptr);
     // Empty for an empty path or one without a plain file name.
-    QString localPath(const QString &relativePath) const;
+    QString localPath(const QString &name) const;
 
     // Drops every waiting callback and running download (tests).
     void reset();
@@ -53,8 +53,6 @@ private:
         QPointer<QObject> context;
         bool hasContext = false;
     };
-
-    static QString storageUrl(const QString &relativePath);
 
     KvDownLoadNetwork *m_download;
     QHash<QString, QList<Waiting>> m_callbacks; // local path -> callbacks waiting for it

@@ -45,7 +45,7 @@ QMap<QString, QString> KvConferenceController::ownMembers()
 {
     QMap<QString, QString> members;
     if (KvSessionController::hasMeetingAccount())
-        members.insert(KvSession::instance().currentUser->meetingAccountVo.sip, KvSessionController::displayName());
+        members.insert(KvSession::instance().currentUser()->meetingAccountVo.sip, KvSessionController::displayName());
     return members;
 }
 
@@ -135,7 +135,7 @@ void KvConferenceController::runFirstPendingTask()
 
 void KvConferenceController::slotUpdateMeetingTime()
 {
-    if (KvSession::instance().signedIn)
+    if (KvSession::instance().signedIn())
         m_updateTime->send(KvNetwork::Post);
 }
 

@@ -100,7 +100,7 @@ void KvSysConfig::loadUserToken()
     const QString text = normalise(readFileBytes(userDataPath()));
     const QString token = parseObject(text).value(QLatin1String("userToken")).toString();
     if (!token.isEmpty())
-        KvSession::instance().userToken = token;
+        KvSession::instance().adoptToken(token);
 }
 
 bool KvSysConfig::readUserData(const QString &key, QVariant &value)

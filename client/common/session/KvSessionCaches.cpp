@@ -1,7 +1,10 @@
 #include "session/KvSessionCaches.h"
 
 #include "caches/KvBackgroundCache.h"
+#include "caches/KvCacheFilesManagerment.h"
 #include "caches/KvLogoManagerment.h"
+
+#include <QFileInfo>
 
 namespace {
 class KvStandardCaches final : public KvSessionCaches
@@ -12,7 +15,10 @@ public:
     QString userPicture(const QString &userId, const QString &iconUrl,
                         std::function<void(const QString &)> ready, QObject *context) override
     {
-        Q_UNUSED(userId)
+        // The directory prefetch may have filed this user's picture already.
+        const QString prefetched = KvCacheFilesManagerment::userPicturePath(userId);
+        if (!prefetched.isEmpty() && QFileInfo(prefetched).isFile())
+            return prefetched;
         KvLogoManagerment *pictures = KvLogoManagerment::instance();
         return pictures->image(iconUrl, std::move(ready), context) ? pictures->localPath(iconUrl) : QString();
     }

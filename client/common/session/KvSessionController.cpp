@@ -72,12 +72,12 @@ void KvSessionController::start()
 
 bool KvSessionController::hasMeetingAccount()
 {
-    return session().currentUser && !session().currentUser->meetingAccountVo.account.isEmpty();
+    return session().currentUser() && !session().currentUser()->meetingAccountVo.account.isEmpty();
 }
 
 QString KvSessionController::displayName()
 {
-    const UserInfo *user = session().currentUser.get();
+    const UserInfo *user = session().currentUser();
     if (!user)
         return QString();
     return user->userName.isEmpty() ? user->account : user->userName;
@@ -85,7 +85,7 @@ QString KvSessionController::displayName()
 
 bool KvSessionController::webPageConnected() const
 {
-    return session().webPageConnected;
+    return session().webPageConnected();
 }
 
 void KvSessionController::requestExit()
@@ -95,10 +95,10 @@ void KvSessionController::requestExit()
         m_view.showToast(tr("The account is in use and cannot stop the service."));
         return;
     }
-    if (session().sdkSignedIn) {
+    if (session().sdkSignedIn()) {
         // The engine's sign-out result finishes the exit.
         m_engine.logout();
-    } else if (session().sdkInitialised) {
+    } else if (session().sdkInitialised()) {
         m_engine.exit();
         m_view.exitProcess(0);
     } else {
@@ -110,11 +110,11 @@ void KvSessionController::requestExit()
 void KvSessionController::confirmClose()
 {
     m_exitRequested = true;
-    if (session().sdkSignedIn) {
+    if (session().sdkSignedIn()) {
         if (!webPageConnected())
             m_view.showBusy(tr("Closing..."));
         m_engine.logout();
-    } else if (session().sdkInitialised) {
+    } else if (session().sdkInitialised()) {
         if (!webPageConnected())
             m_view.showBusy(tr("Closing..."));
         m_engine.exit();
@@ -125,9 +125,32 @@ void KvSessionController::confirmClose()
     }
 }
 
+void KvSessionController::adoptToken(const QString &token)
+{
+    session().adoptToken(token);
+    session().markSignedIn(true);
+    KvCheckAccessTokenNetwork::instance()->send(KvNetwork::Post);
+}
+
+void KvSessionController::forgetToken()
+{
+    session().adoptToken(QString());
+}
+
+void KvSessionController::dropEngineSignIn()
+{
+    m_engine.logout();
+    session().markEngineSignedIn(false);
+}
+
+void KvSessionController::setWebPageConnected(bool connected)
+{
+    session().markWebPageConnected(connected);
+}
+
 void KvSessionController::updatePersonalButton()
 {
-    const UserInfo *user = session().currentUser.get();
+    const UserInfo *user = session().currentUser();
     if (!user)
         return;
     if (user->icon.isEmpty()) {
@@ -151,7 +174,7 @@ void KvSessionController::reportFailure(const QString &text, bool showOtherError
         } else {
             m_view.showPage(KvNavigationState::SignInPage);
             KvNavigationState::instance().currentPage = KvNavigationState::SignInPage;
-            if (KvConferenceState::instance().state == KvConferenceState::InConference && session().sdkSignedIn)
+            if (KvConferenceState::instance().state == KvConferenceState::InConference && session().sdkSignedIn())
                 m_engine.logout();
         }
         m_view.showToast(tr("Login is invalid. Please login again"));
@@ -168,10 +191,10 @@ void KvSessionController::startEngineForUser()
 {
     if (!hasMeetingAccount())
         return;
-    if (!session().sdkInitialised) {
+    if (!session().sdkInitialised()) {
         m_engine.init();
         KV_TRACE(kLogSource, "KvMainWindow::loginSuccessedSlot") << "**init meeting engine**";
-    } else if (!session().sdkSignedIn) {
+    } else if (!session().sdkSignedIn()) {
         KV_TRACE(kLogSource, "KvMainWindow::loginSuccessedSlot") << "**login meeting engine**";
         loginCurrentUser();
     }
@@ -179,7 +202,7 @@ void KvSessionController::startEngineForUser()
 
 void KvSessionController::loginCurrentUser()
 {
-    const MeetingAccountVo &account = session().currentUser->meetingAccountVo;
+    const MeetingAccountVo &account = session().currentUser()->meetingAccountVo;
     m_engine.login(account.account, account.password);
 }
 
@@ -197,20 +220,20 @@ void KvSessionController::onInitResult(uint result)
 {
     if (result != 0) {
         m_initRetry->schedule([this] {
-            if (!session().sdkInitialised)
+            if (!session().sdkInitialised())
                 m_engine.init();
         });
         return;
     }
     m_initRetry->succeeded();
     m_engine.config();
-    session().sdkInitialised = true;
+    session().markEngineInitialised(true);
     if (webPageConnected()) {
         KvWebPageNotices::instance().sendSdkInitialised(KvWebPageNotices::kEventType);
-        if (!session().sdkSignedIn && loginPendingWebRequest())
+        if (!session().sdkSignedIn() && loginPendingWebRequest())
             return;
     }
-    if (hasMeetingAccount() && !session().sdkSignedIn) {
+    if (hasMeetingAccount() && !session().sdkSignedIn()) {
         KV_TRACE(kLogSource, "KvMainWindow::OnInitResult") << "**login meeting engine**";
         loginCurrentUser();
     }
@@ -231,7 +254,7 @@ void KvSessionController::onLoginResult(uint result, const QString &reason)
         << QStringLiteral("ret=%1,%2").arg(result).arg(reason);
     if (result != 0) {
         m_loginRetry->schedule([this] {
-            if (session().sdkSignedIn)
+            if (session().sdkSignedIn())
                 return;
             if (webPageConnected()) {
                 loginPendingWebRequest();
@@ -243,7 +266,7 @@ void KvSessionController::onLoginResult(uint result, const QString &reason)
     }
     m_loginRetry->succeeded();
     m_engine.renameSelf(displayName());
-    session().sdkSignedIn = true;
+    session().markEngineSignedIn(true);
     KvSdkLoginNotifyKiravoNetwork::instance()->send(KvNetwork::Post);
     if (webPageConnected())
         KvWebPageNotices::instance().sendSdkSignedIn(KvWebPageNotices::kEventType, KvWebPageNotices::kStatusCode);
@@ -257,7 +280,7 @@ void KvSessionController::onRenameResult(uint result)
         return;
     }
     m_renameRetry->schedule([this] {
-        if (session().currentUser)
+        if (session().currentUser())
             m_engine.renameSelf(displayName());
     });
 }
@@ -271,13 +294,13 @@ void KvSessionController::onLogoutResult(uint result)
         return;
     }
     if (webPageConnected() && KvWebRequests::instance().anyPending()) {
-        if (!session().sdkInitialised)
+        if (!session().sdkInitialised())
             m_engine.init();
         else
             loginPendingWebRequest();
         return;
     }
-    session().sdkSignedIn = false;
+    session().markEngineSignedIn(false);
     if (m_exitRequested)
         m_engine.exit();
     else
@@ -294,8 +317,7 @@ void KvSessionController::onExitResult(uint result)
 void KvSessionController::onEngineDisconnected()
 {
     m_view.showToast(tr("Sdk Disconnected"));
-    session().sdkInitialised = false;
-    session().sdkSignedIn = false;
+    session().markEngineLost();
 }
 
 void KvSessionController::onSignedInElsewhere()
@@ -305,11 +327,11 @@ void KvSessionController::onSignedInElsewhere()
         KvWebPageNotices::instance().sendMeetingStatus(KvWebPageNotices::kEventType, KvWebPageNotices::kStatusCode);
         return;
     }
-    session().signedIn = false;
+    session().markSignedIn(false);
     m_view.setPersonalButtonText(tr("Not Log In"));
     m_view.setPersonalButtonIcon(QString::fromLatin1(kNoUserIcon));
     m_view.resetCentrePages();
-    if (session().sdkSignedIn)
+    if (session().sdkSignedIn())
         m_engine.logout();
     KvSysConfig::writeUserData(QString::fromLatin1(kUserTokenKey), QString());
     m_view.showPage(KvNavigationState::SignInPage);
@@ -323,7 +345,7 @@ void KvSessionController::loginSuccessedSlot()
     m_view.clearAttendeeSelection();
     m_view.showPage(KvNavigationState::HomePage);
     KvNavigationState::instance().currentPage = KvNavigationState::HomePage;
-    session().signedIn = true;
+    session().markSignedIn(true);
     startEngineForUser();
     m_caches.startDirectoryCache();
     updatePersonalButton();
@@ -334,7 +356,7 @@ void KvSessionController::slotCheckAccessTokenSuccess(QString strSuccessResponse
     Q_UNUSED(strSuccessResponse)
     updatePersonalButton();
     startEngineForUser();
-    if (session().signedIn)
+    if (session().signedIn())
         KvSaveLogNetwork::instance()->send(KvNetwork::Post);
     m_caches.startDirectoryCache();
 }
@@ -365,12 +387,12 @@ void KvSessionController::slotLogoutKiravo()
 
 void KvSessionController::signOutLocally()
 {
-    session().signedIn = false;
+    session().markSignedIn(false);
     m_view.setPersonalButtonText(tr("Not Log In"));
     m_view.setPersonalButtonIcon(QString::fromLatin1(kNoUserIcon));
     m_view.resetCentrePages();
     m_view.showPage(KvNavigationState::HomePage);
-    if (session().sdkSignedIn)
+    if (session().sdkSignedIn())
         m_engine.logout();
     KvSysConfig::writeUserData(QString::fromLatin1(kUserTokenKey), QString());
     m_view.setDefaultBackground();
@@ -382,9 +404,9 @@ void KvSessionController::slotLogoutKiravoSuccess(QString strSuccessResponse)
     Q_UNUSED(strSuccessResponse)
     if (webPageConnected() && KvWebRequests::instance().anyPending()) {
         // The page's own account takes over the engine; its results continue the request.
-        if (session().sdkSignedIn)
+        if (session().sdkSignedIn())
             m_engine.logout();
-        else if (!session().sdkInitialised)
+        else if (!session().sdkInitialised())
             m_engine.init();
         return;
     }

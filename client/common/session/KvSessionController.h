@@ -48,6 +48,21 @@ public:
     // The user confirmed the close box.
     void confirmClose();
 
+    // The sign-in transitions that pages and the web bridge ask for; nobody else changes the sign-in
+    // state outside the request core's answer rules.
+    // A token handed over by a web page: sent from now on, counted as a backend sign-in, and
+    // checked with the backend (whose answer names the user).
+    void adoptToken(const QString &token);
+    // Forgets the token, before another user's is adopted.
+    void forgetToken();
+    // Signs the engine out and stops counting it as signed in; its sign-out result carries on.
+    void dropEngineSignIn();
+    // The local side of a sign-out: not signed in, no remembered token, the personal button and
+    // the centres back to their first state, the engine signed out, the home page shown.
+    void signOutLocally();
+    // A web page connected to or left the local bridge.
+    void setWebPageConnected(bool connected);
+
     void updatePersonalButton();
     // The common reaction to a failed backend request.
     void reportFailure(const QString &text, bool showOtherErrors);
@@ -85,7 +100,6 @@ private:
     void loginCurrentUser();
     // Signs the engine in with the pending web request's account; false when none waits.
     bool loginPendingWebRequest();
-    void signOutLocally();
     bool webPageConnected() const;
 
     KvMainWindowView &m_view;

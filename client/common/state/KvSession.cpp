@@ -6,14 +6,26 @@ KvSession &KvSession::instance()
     return session;
 }
 
+void KvSession::adoptUser(const UserInfo &user)
+{
+    m_currentUser = std::make_unique<UserInfo>(user);
+    m_userToken = m_currentUser->accessToken;
+}
+
+void KvSession::markEngineLost()
+{
+    m_sdkInitialised = false;
+    m_sdkSignedIn = false;
+}
+
 void KvSession::reset()
 {
-    userToken.clear();
-    currentUser.reset();
-    rsaPublicKey.clear();
-    tokenValid = false;
-    signedIn = false;
-    webPageConnected = false;
-    sdkInitialised = false;
-    sdkSignedIn = false;
+    m_userToken.clear();
+    m_currentUser.reset();
+    m_rsaPublicKey.clear();
+    m_tokenValid = false;
+    m_signedIn = false;
+    m_webPageConnected = false;
+    m_sdkInitialised = false;
+    m_sdkSignedIn = false;
 }

@@ -255,7 +255,7 @@ void tst_KvLoginFrame::signIn()
     QCOMPARE(stored.toString(), QStringLiteral("13800000001"));
     QVERIFY(KvSysConfig::readUserData(QStringLiteral("loginPassword"), stored));
     QVERIFY(!stored.isValid());
-    QCOMPARE(KvSession::instance().userToken, QStringLiteral("tok-9"));
+    QCOMPARE(KvSession::instance().userToken(), QStringLiteral("tok-9"));
 }
 
 void tst_KvLoginFrame::signInWhileAWebPageDrives()
@@ -263,7 +263,7 @@ void tst_KvLoginFrame::signInWhileAWebPageDrives()
     KvNoticeRecorder notices;
     notices.saveLogsSoFar = [this] { return requestsTo(kSaveLog); };
     KvWebPageNotices::install(&notices);
-    KvSession::instance().webPageConnected = true;
+    KvSession::instance().markWebPageConnected(true);
     edit("inputAccountEdit")->setText(QStringLiteral("bo"));
     edit("inputPasswordEdit")->setText(QStringLiteral("pw"));
     QSignalSpy signedIn(m_frame.get(), &KvLoginFrame::loginSuccessed);

@@ -156,7 +156,7 @@ void tst_KvMainWindow::navigation()
     QFETCH(QString, action);
     QFETCH(bool, signedIn);
     QFETCH(int, startPage);
-    KvSession::instance().signedIn = signedIn;
+    KvSession::instance().markSignedIn(signedIn);
     KvNavigationState::instance().currentPage = startPage;
     m_window->pageStack()->setCurrentIndex(startPage);
 
@@ -193,7 +193,7 @@ void tst_KvMainWindow::signInShowsTheHomePageAndTheUser()
     user.userName = QStringLiteral("Demo User");
     user.meetingAccountVo.account = QStringLiteral("kv80010001");
     user.meetingAccountVo.password = QStringLiteral("pw80010001");
-    KvSession::instance().currentUser = std::make_unique<UserInfo>(user);
+    KvSession::instance().adoptUser(user);
     m_window->videoMeetingClickedSlot();
     QCOMPARE(m_window->pageStack()->currentIndex(), 1);
 
@@ -201,7 +201,7 @@ void tst_KvMainWindow::signInShowsTheHomePageAndTheUser()
 
     QCOMPARE(m_window->pageStack()->currentIndex(), 0);
     QCOMPARE(KvNavigationState::instance().currentPage, 0);
-    QVERIFY(KvSession::instance().signedIn);
+    QVERIFY(KvSession::instance().signedIn());
     QCOMPARE(m_window->personalButton()->text(), QStringLiteral("Demo User"));
     QCOMPARE(m_engine.calls, (QStringList{"init", "init"}));
 }
@@ -267,8 +267,8 @@ void tst_KvMainWindow::closeBox()
 {
     QFETCH(int, answer);
     QFETCH(QString, engine);
-    KvSession::instance().sdkInitialised = engine != QLatin1String("none");
-    KvSession::instance().sdkSignedIn = engine == QLatin1String("signedIn");
+    KvSession::instance().markEngineInitialised(engine != QLatin1String("none"));
+    KvSession::instance().markEngineSignedIn(engine == QLatin1String("signedIn"));
     m_window->show();
     m_engine.calls.clear();
     KvModalAnswerer answerer;
@@ -305,7 +305,7 @@ void tst_KvMainWindow::trayExit_data()
 void tst_KvMainWindow::trayExit()
 {
     QFETCH(bool, webPage);
-    KvSession::instance().webPageConnected = webPage;
+    KvSession::instance().markWebPageConnected(webPage);
     QCOMPARE(m_window->trayIcon()->toolTip(), QStringLiteral("KIRAVO"));
     QCOMPARE(m_window->trayExitAction()->text(), QStringLiteral("Exit"));
     QVERIFY(m_window->trayIcon()->isVisible());
@@ -332,7 +332,7 @@ void tst_KvMainWindow::trayDoubleClick()
 {
     QFETCH(int, reason);
     QFETCH(bool, webPage);
-    KvSession::instance().webPageConnected = webPage;
+    KvSession::instance().markWebPageConnected(webPage);
     QVERIFY(!m_window->isVisible());
     emit m_window->trayIcon()->activated(QSystemTrayIcon::ActivationReason(reason));
     QTEST(m_window->isVisible(), "shown");

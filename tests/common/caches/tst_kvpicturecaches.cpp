@@ -10,6 +10,7 @@
 #include "state/KvProcessState.h"
 #include "state/KvSession.h"
 #include "state/KvSettings.h"
+#include "session/KvSessionCaches.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
 
@@ -173,6 +174,45 @@ private slots:
         }
     }
 
+    // The user's own picture: a whole URL is fetched as it is, a storage key below the storage base.
+    void ownPictureAddress_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("fetchedPath");
+        QTest::newRow("storage key") << QStringLiteral("avatars/u9.png") << QStringLiteral("/storage/avatars/u9.png");
+        QTest::newRow("storage key with slash") << QStringLiteral("/avatars/u9.png") << QStringLiteral("/storage/avatars/u9.png");
+        QTest::newRow("whole URL") << QStringLiteral("WHOLE:/cdn/avatars/u9.png") << QStringLiteral("/cdn/avatars/u9.png");
+    }
+    void ownPictureAddress()
+    {
+        QFETCH(QString, icon);
+        QFETCH(QString, fetchedPath);
+        if (icon.startsWith(QLatin1String("WHOLE:")))
+            icon = m_server->url(icon.mid(6));
+        m_server->setReply(fetchedPath, pictureReply("own picture"));
+        QStringList ready;
+        const QString atOnce = KvSessionCaches::standard().userPicture(
+            QStringLiteral("u9"), icon, [&](const QString &path) { ready << path; }, nullptr);
+        QVERIFY(atOnce.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), 1, 20000);
+        QCOMPARE(readFile(ready.first()), QByteArray("own picture"));
+        QCOMPARE(m_server->requestCount(), 1);
+        QCOMPARE(m_server->requests().first().path, fetchedPath);
+    }
+
+    // A picture the directory prefetch filed under the user's id is shown without a download.
+    void prefetchedOwnPictureIsReused()
+    {
+        const QString filed = KvCacheFilesManagerment::userPicturePath(QStringLiteral("u9"));
+        QVERIFY(writeFile(filed, "prefetched"));
+        const QString atOnce = KvSessionCaches::standard().userPicture(
+            QStringLiteral("u9"), m_server->url(QStringLiteral("/storage/avatars/k9.png")),
+            [](const QString &) { QFAIL("downloaded again"); }, nullptr);
+        QCOMPARE(atOnce, filed);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server->requestCount(), 0);
+    }
+
     // ---- the directory batch
 
     // Ten users: six downloads start at once; when the first ends, well or badly, the seventh starts.
@@ -312,9 +352,10 @@ private slots:
         const QByteArray groups = QStringLiteral(R"({"resultCode":200,"list":[{"groupName":"g","id":"g1","childList":[
             {"id":"a","icon":"%1"},{"id":"b","icon":""},{"id":"","icon":"%2"}]}]})")
                                       .arg(icon.arg("a"), icon.arg("nobody")).toUtf8();
+        // "c" names his picture by its storage key, as company logos are named.
         const QByteArray relations = QStringLiteral(R"({"resultCode":"200","list":[
-            {"id":"c","icon":"%1"},{"id":"d","icon":"%2","status":1}]})")
-                                         .arg(icon.arg("c"), icon.arg("d")).toUtf8();
+            {"id":"c","icon":"avatars/c.png"},{"id":"d","icon":"%1","status":1}]})")
+                                         .arg(icon.arg("d")).toUtf8();
         const QByteArray departments = QStringLiteral(R"({"resultCode":200,"list":[{"departmentName":"R&D","id":"d1",
             "childList":[{"id":"e","icon":"%1"},{"id":"a","icon":"%2"}]}]})")
                                            .arg(icon.arg("e"), icon.arg("a")).toUtf8();
@@ -325,8 +366,8 @@ private slots:
         m_server->setReply(groupPath, KvTestReply::json(allFail ? failure : groups));
         m_server->setReply(relationPath, allFail ? KvTestReply::json("", 502) : KvTestReply::json(relations));
         m_server->setReply(departmentPath, KvTestReply::json(departmentsFail ? failure : departments));
-        KvSession::instance().currentUser = std::make_unique<UserInfo>();
-        KvSession::instance().currentUser->certification = certification;
+        KvSession::instance().adoptUser(UserInfo());
+        KvSession::instance().currentUser()->certification = certification;
 
         KvBackgroundCache *background = KvBackgroundCache::instance();
         QSignalSpy handedOn(background, &KvBackgroundCache::requestCach);

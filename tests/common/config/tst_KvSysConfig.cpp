@@ -106,7 +106,7 @@ void tst_KvSysConfig::nonAsciiFoldersAfterLoading()
     QVERIFY(KvSysConfig::userDataPath().startsWith(home));
     QVERIFY(QFileInfo::exists(KvSysConfig::userDataPath()));
     KvSysConfig::loadUserToken();
-    QCOMPARE(KvSession::instance().userToken, QStringLiteral("tok"));
+    QCOMPARE(KvSession::instance().userToken(), QStringLiteral("tok"));
 }
 
 void tst_KvSysConfig::putUserData(const QByteArray &content)
@@ -189,7 +189,7 @@ void tst_KvSysConfig::loadUserToken()
     QFETCH(QString, token);
     putUserData(content);
     KvSysConfig::loadUserToken();
-    QCOMPARE(KvSession::instance().userToken, token);
+    QCOMPARE(KvSession::instance().userToken(), token);
 }
 
 void tst_KvSysConfig::readUserData_data()

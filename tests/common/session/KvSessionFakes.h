@@ -61,7 +61,8 @@ struct KvFakeEngine final : KvEngineCalls {
 
 struct KvFakeCaches final : KvSessionCaches {
     QStringList calls;
-    QString cachedPicture; // returned at once when set
+    QString cachedPicture; // returned at once when set, for exactly this address
+    QString cachedAddress;
     std::function<void(const QString &)> ready;
 
     void startDirectoryCache() override { calls << QStringLiteral("start"); }
@@ -71,7 +72,7 @@ struct KvFakeCaches final : KvSessionCaches {
     {
         calls << QStringLiteral("picture:%1/%2").arg(userId, iconUrl);
         ready = std::move(whenReady);
-        return cachedPicture;
+        return iconUrl == cachedAddress ? cachedPicture : QString();
     }
 };
 

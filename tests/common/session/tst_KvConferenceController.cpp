@@ -66,7 +66,7 @@ void tst_KvConferenceController::init()
     user.meetingAccountVo.account = QStringLiteral("sip-alice");
     user.meetingAccountVo.password = QStringLiteral("pw");
     user.meetingAccountVo.sip = QStringLiteral("8001");
-    KvSession::instance().currentUser = std::make_unique<UserInfo>(user);
+    KvSession::instance().adoptUser(user);
     makeControllers();
 }
 
@@ -123,12 +123,12 @@ void tst_KvConferenceController::callbacksReachTheSession()
 void tst_KvConferenceController::notificationsReachTheSession()
 {
     KvSession &session = KvSession::instance();
-    session.sdkInitialised = true;
-    session.sdkSignedIn = true;
+    session.markEngineInitialised(true);
+    session.markEngineSignedIn(true);
     m_conference->sdkPostNotifyMessageSlot(KvEngineMessage::EngineDisconnected, 0, 0);
     QCOMPARE(m_view->toasts, QStringList{"Sdk Disconnected"});
-    QVERIFY(!session.sdkInitialised);
-    QVERIFY(!session.sdkSignedIn);
+    QVERIFY(!session.sdkInitialised());
+    QVERIFY(!session.sdkSignedIn());
 
     m_conference->sdkPostNotifyMessageSlot(KvEngineMessage::SignedInElsewhere, 0, 0);
     QCOMPARE(KvConferenceState::instance().state, int(KvConferenceState::SignedInElsewhere));
@@ -177,7 +177,7 @@ void tst_KvConferenceController::firstPendingTask()
     QFETCH(KvPendingTask, task);
     QFETCH(bool, withMeetingAccount);
     if (!withMeetingAccount)
-        KvSession::instance().currentUser->meetingAccountVo.account.clear();
+        KvSession::instance().currentUser()->meetingAccountVo.account.clear();
     KvWebRequests &web = KvWebRequests::instance();
     web.create = KvWebRequests::Create{QString(), QString(), QString(), {}, {}, QStringLiteral("Web"), 0};
     web.join = KvWebRequests::Join{QString(), QString(), QString(), QStringLiteral("Guest"), QStringLiteral("700"),
@@ -225,7 +225,7 @@ void tst_KvConferenceController::meetingTimeTimer()
 
     // Reported only while signed in.
     m_conference->slotUpdateMeetingTime();
-    KvSession::instance().signedIn = true;
+    KvSession::instance().markSignedIn(true);
     m_conference->slotUpdateMeetingTime();
     const auto updates = [this] {
         int count = 0;

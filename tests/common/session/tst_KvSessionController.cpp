@@ -65,6 +65,7 @@ private slots:
     void signInFromThePageStartsTheEngine();
     void signOut_data();
     void signOut();
+    void transitionsForPagesAndTheWebBridge();
     void signedInElsewhere_data();
     void signedInElsewhere();
     void reportFailure_data();
@@ -136,7 +137,7 @@ void tst_KvSessionController::meetingAccountAndDisplayName()
     if (hasUser) {
         UserInfo user = userWithAccount(meetingAccount);
         user.userName = userName;
-        KvSession::instance().currentUser = std::make_unique<UserInfo>(user);
+        KvSession::instance().adoptUser(user);
     }
     QTEST(KvSessionController::hasMeetingAccount(), "expectAccount");
     QTEST(KvSessionController::displayName(), "expectName");
@@ -157,19 +158,19 @@ void tst_KvSessionController::tokenCheckAndInitialisationInEitherOrder_data()
 void tst_KvSessionController::tokenCheckAndInitialisationInEitherOrder()
 {
     QFETCH(bool, initFirst);
-    KvSession::instance().userToken = QStringLiteral("tok-1");
+    KvSession::instance().adoptToken(QStringLiteral("tok-1"));
     m_server->setReply(kTokenCheck, KvTestReply::json(kUserAnswer));
 
     m_session->start();
     // The answer needs the event loop, so a result fed now comes first.
     if (initFirst)
         m_session->onInitResult(0);
-    QTRY_VERIFY(KvSession::instance().signedIn);
+    QTRY_VERIFY(KvSession::instance().signedIn());
     if (!initFirst)
         m_session->onInitResult(0);
 
     QTEST(m_engine->calls, "engineCalls");
-    QVERIFY(KvSession::instance().sdkInitialised);
+    QVERIFY(KvSession::instance().sdkInitialised());
     for (const KvTestRequest &request : m_server->requests()) {
         if (request.path == kTokenCheck)
             QCOMPARE(request.header("userToken"), QByteArray("tok-1"));
@@ -181,7 +182,7 @@ void tst_KvSessionController::tokenCheckAndInitialisationInEitherOrder()
     QSignalSpy signedIn(m_session.get(), &KvSessionController::engineSignedIn);
     m_session->onLoginResult(0, QStringLiteral("OK"));
     QCOMPARE(m_engine->calls.last(), QStringLiteral("rename:Alice Wang"));
-    QVERIFY(KvSession::instance().sdkSignedIn);
+    QVERIFY(KvSession::instance().sdkSignedIn());
     QCOMPARE(signedIn.count(), 1);
     QTRY_COMPARE(requestsTo(*m_server, kEngineNotice), 1);
 }
@@ -207,7 +208,7 @@ void tst_KvSessionController::tokenCheckFailureToasts()
     m_session->start();
     QTRY_COMPARE(failed.count(), 1);
     QTEST(m_view->toasts, "toasts");
-    QVERIFY(!KvSession::instance().signedIn);
+    QVERIFY(!KvSession::instance().signedIn());
     QCOMPARE(m_engine->calls, QStringList{"init"});
 }
 
@@ -228,17 +229,17 @@ void tst_KvSessionController::signInFromThePageStartsTheEngine()
 {
     QFETCH(QString, meetingAccount);
     KvSession &session = KvSession::instance();
-    session.currentUser = std::make_unique<UserInfo>(userWithAccount(meetingAccount));
+    session.adoptUser(userWithAccount(meetingAccount));
     QFETCH(bool, initialised);
     QFETCH(bool, engineSignedIn);
-    session.sdkInitialised = initialised;
-    session.sdkSignedIn = engineSignedIn;
+    session.markEngineInitialised(initialised);
+    session.markEngineSignedIn(engineSignedIn);
     KvNavigationState::instance().currentPage = KvNavigationState::SignInPage;
 
     m_session->loginSuccessedSlot();
 
     QTEST(m_engine->calls, "engineCalls");
-    QVERIFY(session.signedIn);
+    QVERIFY(session.signedIn());
     QCOMPARE(m_view->page, int(KvNavigationState::HomePage));
     QCOMPARE(KvNavigationState::instance().currentPage, int(KvNavigationState::HomePage));
     QVERIFY(m_view->calls.contains(QStringLiteral("clearSelection")));
@@ -264,17 +265,17 @@ void tst_KvSessionController::signOut()
     QFETCH(bool, engineSignedIn);
     QFETCH(int, status);
     KvSession &session = KvSession::instance();
-    session.currentUser = std::make_unique<UserInfo>(userWithAccount(QStringLiteral("sip-alice")));
-    session.userToken = QStringLiteral("tok-1");
-    session.signedIn = true;
-    session.sdkInitialised = true;
-    session.sdkSignedIn = engineSignedIn;
+    session.adoptUser(userWithAccount(QStringLiteral("sip-alice")));
+    session.adoptToken(QStringLiteral("tok-1"));
+    session.markSignedIn(true);
+    session.markEngineInitialised(true);
+    session.markEngineSignedIn(engineSignedIn);
     QVERIFY(KvSysConfig::writeUserData(QStringLiteral("userToken"), QStringLiteral("tok-1")));
     m_server->setReply(kLogout, KvTestReply::json(R"({"resultCode":200,"resultMessage":"ok"})", status));
 
     m_session->slotExitLogin();
     QCOMPARE(m_view->busyText, QStringLiteral("Logouting..."));
-    QTRY_VERIFY(!session.signedIn);
+    QTRY_VERIFY(!session.signedIn());
 
     QCOMPARE(requestsTo(*m_server, kLogout), 1);
     QTEST(m_engine->calls, "engineCalls");
@@ -290,8 +291,45 @@ void tst_KvSessionController::signOut()
 
     // The engine's sign-out result, outside an exit, only clears its flag.
     m_session->onLogoutResult(0);
-    QVERIFY(!session.sdkSignedIn);
+    QVERIFY(!session.sdkSignedIn());
     QCOMPARE(m_view->exitStatus, -1);
+}
+
+// What a web page's hand-over does to the session, step by step, as the bridge will ask for it.
+void tst_KvSessionController::transitionsForPagesAndTheWebBridge()
+{
+    KvSession &session = KvSession::instance();
+    m_server->setReply(kTokenCheck, KvTestReply::json(kUserAnswer));
+
+    m_session->setWebPageConnected(true);
+    QVERIFY(session.webPageConnected());
+
+    m_session->adoptToken(QStringLiteral("tok-web"));
+    QCOMPARE(session.userToken(), QStringLiteral("tok-web"));
+    QVERIFY(session.signedIn());
+    QTRY_COMPARE(requestsTo(*m_server, kTokenCheck), 1);
+    for (const KvTestRequest &request : m_server->requests()) {
+        if (request.path == kTokenCheck)
+            QCOMPARE(request.header("userToken"), QByteArray("tok-web"));
+    }
+    // The check's answer names the user and his token.
+    QTRY_VERIFY(session.currentUser());
+    QCOMPARE(session.currentUser()->id, QStringLiteral("u1"));
+    QCOMPARE(session.userToken(), QStringLiteral("tok-1"));
+
+    session.markEngineInitialised(true);
+    session.markEngineSignedIn(true);
+    m_engine->calls.clear();
+    m_session->dropEngineSignIn();
+    QCOMPARE(m_engine->calls, QStringList{QStringLiteral("logout")});
+    QVERIFY(!session.sdkSignedIn());
+    QVERIFY(session.sdkInitialised());
+
+    m_session->forgetToken();
+    QVERIFY(session.userToken().isEmpty());
+
+    m_session->setWebPageConnected(false);
+    QVERIFY(!session.webPageConnected());
 }
 
 void tst_KvSessionController::signedInElsewhere_data()
@@ -309,21 +347,21 @@ void tst_KvSessionController::signedInElsewhere()
     QFETCH(bool, webPage);
     QFETCH(bool, engineSignedIn);
     KvSession &session = KvSession::instance();
-    session.signedIn = true;
-    session.sdkSignedIn = engineSignedIn;
-    session.webPageConnected = webPage;
+    session.markSignedIn(true);
+    session.markEngineSignedIn(engineSignedIn);
+    session.markWebPageConnected(webPage);
 
     m_session->onSignedInElsewhere();
 
     QCOMPARE(KvConferenceState::instance().state, int(KvConferenceState::SignedInElsewhere));
     if (webPage) {
         QCOMPARE(m_web->sent, QStringList{"6/0/4001"});
-        QVERIFY(session.signedIn);
+        QVERIFY(session.signedIn());
         QVERIFY(m_view->toasts.isEmpty());
         QVERIFY(m_engine->calls.isEmpty());
         return;
     }
-    QVERIFY(!session.signedIn);
+    QVERIFY(!session.signedIn());
     QCOMPARE(m_view->page, int(KvNavigationState::SignInPage));
     QVERIFY(m_view->calls.contains(QStringLiteral("showWindow")));
     QCOMPARE(m_view->personalText, QStringLiteral("Not Log In"));
@@ -370,8 +408,8 @@ void tst_KvSessionController::reportFailure()
     QFETCH(bool, showOther);
     QFETCH(bool, webPage);
     QFETCH(bool, inConference);
-    KvSession::instance().webPageConnected = webPage;
-    KvSession::instance().sdkSignedIn = true;
+    KvSession::instance().markWebPageConnected(webPage);
+    KvSession::instance().markEngineSignedIn(true);
     if (inConference)
         KvConferenceState::instance().state = KvConferenceState::InConference;
 
@@ -412,9 +450,9 @@ void tst_KvSessionController::exitPaths()
     QFETCH(bool, closeBox);
     QFETCH(QString, engineState);
     KvSession &session = KvSession::instance();
-    session.sdkInitialised = engineState != QLatin1String("none");
-    session.sdkSignedIn = engineState == QLatin1String("signedIn") || engineState == QLatin1String("web");
-    session.webPageConnected = engineState == QLatin1String("web");
+    session.markEngineInitialised(engineState != QLatin1String("none"));
+    session.markEngineSignedIn(engineState == QLatin1String("signedIn") || engineState == QLatin1String("web"));
+    session.markWebPageConnected(engineState == QLatin1String("web"));
 
     if (closeBox)
         m_session->confirmClose();
@@ -425,7 +463,7 @@ void tst_KvSessionController::exitPaths()
     QTEST(m_engine->calls, "engineCalls");
     QTEST(m_view->exitStatus, "exitStatus");
     QTEST(m_view->toasts, "toasts");
-    if (closeBox && session.sdkInitialised)
+    if (closeBox && session.sdkInitialised())
         QVERIFY(m_view->calls.contains(QStringLiteral("busy:Closing...")));
     if (engineState != QLatin1String("signedIn"))
         return;
@@ -441,8 +479,8 @@ void tst_KvSessionController::exitPaths()
 void tst_KvSessionController::engineResultsWithAWebPage()
 {
     KvSession &session = KvSession::instance();
-    session.webPageConnected = true;
-    session.currentUser = std::make_unique<UserInfo>(userWithAccount(QStringLiteral("sip-alice")));
+    session.markWebPageConnected(true);
+    session.adoptUser(userWithAccount(QStringLiteral("sip-alice")));
     KvWebRequests::SignIn request;
     request.meetingAccount = QStringLiteral("sip-web");
     request.password = QStringLiteral("wpw");
@@ -458,7 +496,7 @@ void tst_KvSessionController::engineResultsWithAWebPage()
     m_engine->calls.clear();
     m_session->onLogoutResult(0);
     QCOMPARE(m_engine->calls, QStringList{"login:sip-web/wpw"});
-    QVERIFY(session.sdkSignedIn);
+    QVERIFY(session.sdkSignedIn());
 }
 
 void tst_KvSessionController::failedEngineCallsAreRepeatedAfterAPause_data()
@@ -476,7 +514,7 @@ void tst_KvSessionController::failedEngineCallsAreRepeatedAfterAPause()
 {
     QFETCH(int, callback);
     QFETCH(QString, repeated);
-    KvSession::instance().currentUser = std::make_unique<UserInfo>(userWithAccount(QStringLiteral("sip-alice")));
+    KvSession::instance().adoptUser(userWithAccount(QStringLiteral("sip-alice")));
     auto fail = [&] {
         switch (callback) {
         case 0: m_session->onInitResult(1); break;
@@ -514,6 +552,8 @@ void tst_KvSessionController::personalButtonPicture_data()
 
     QTest::newRow("no picture") << QString() << QString() << ":/images/touxiang2.png";
     QTest::newRow("cached picture") << "pic/alice.png" << "/cache/alice.png" << "/cache/alice.png";
+    QTest::newRow("cached picture by whole URL") << "https://cdn.test/pic/alice.png" << "/cache/alice.png"
+                                                 << "/cache/alice.png";
     QTest::newRow("picture still downloading") << "pic/alice.png" << QString() << QString();
 }
 
@@ -523,8 +563,9 @@ void tst_KvSessionController::personalButtonPicture()
     QFETCH(QString, cached);
     UserInfo user = userWithAccount(QStringLiteral("sip-alice"));
     user.icon = icon;
-    KvSession::instance().currentUser = std::make_unique<UserInfo>(user);
+    KvSession::instance().adoptUser(user);
     m_caches->cachedPicture = cached;
+    m_caches->cachedAddress = icon;
 
     m_session->updatePersonalButton();
 
@@ -534,7 +575,7 @@ void tst_KvSessionController::personalButtonPicture()
         QVERIFY(m_caches->calls.isEmpty());
         return;
     }
-    QCOMPARE(m_caches->calls, QStringList{"picture:u1/pic/alice.png"});
+    QCOMPARE(m_caches->calls, QStringList{"picture:u1/" + icon});
     if (cached.isEmpty()) {
         m_caches->ready(QStringLiteral("/cache/u1.png"));
         QCOMPARE(m_view->personalIcon, QStringLiteral("/cache/u1.png"));

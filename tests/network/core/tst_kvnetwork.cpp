@@ -145,11 +145,11 @@ private slots:
         QFETCH(QString, userAccessToken);
         QFETCH(QByteArray, sent);
         KvSession &session = KvSession::instance();
-        session.userToken = userToken;
         if (hasUser) {
-            session.currentUser = std::make_unique<UserInfo>();
-            session.currentUser->accessToken = userAccessToken;
+            session.adoptUser(UserInfo());
+            session.currentUser()->accessToken = userAccessToken;
         }
+        session.adoptToken(userToken);
         m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json(R"({"resultCode":200})"));
         QVERIFY(probe().success);
         const KvTestRequest seen = m_backend->server.lastRequest();
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, parsed);
         QFETCH(bool, tokenValidAfter);
-        KvSession::instance().tokenValid = tokenValidBefore;
+        KvSession::instance().markTokenValid(tokenValidBefore);
         m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json(answer));
         ProbeNetwork network;
         const KvOutcome outcome = kvAwait(&network, [&] { network.send(KvNetwork::Post, QLatin1String(kPath), {}); });
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(outcome.success, success);
         QCOMPARE(outcome.text, text);
         QCOMPARE(network.parsed, parsed);
-        QCOMPARE(KvSession::instance().tokenValid, tokenValidAfter);
+        QCOMPARE(KvSession::instance().tokenValid(), tokenValidAfter);
     }
 
     void expiredTokenTellsConnectedPage_data()
@@ -247,7 +247,7 @@ private slots:
         QFETCH(bool, connected);
         RecordingNotices notices;
         KvWebNotices::install(&notices);
-        KvSession::instance().webPageConnected = connected;
+        KvSession::instance().markWebPageConnected(connected);
         m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json(R"({"resultCode":401})"));
         QCOMPARE(probe().text, QStringLiteral("Token has expired."));
         KvWebNotices::install(nullptr);
@@ -280,7 +280,7 @@ private slots:
         }
         if (fault == 4)
             KvNetwork::setTransferTimeout(300);
-        KvSession::instance().tokenValid = true;
+        KvSession::instance().markTokenValid(true);
         ProbeNetwork network;
         const KvOutcome outcome = kvAwait(&network, [&] { network.send(KvNetwork::Post, QLatin1String(kPath), {}); });
         m_backend->server.releaseHangs();
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(outcome.text, text);
         QCOMPARE(network.errorText, text);
         QCOMPARE(network.parsed, 0);
-        QVERIFY(KvSession::instance().tokenValid); // only the endpoints that say so clear it
+        QVERIFY(KvSession::instance().tokenValid()); // only the endpoints that say so clear it
     }
 
     // A server the client must not trust is refused before any request reaches it.
@@ -331,7 +331,7 @@ private slots:
                                   R"("password":"SECRET-C","meetingPassword":"SECRET-D","passWord":"SECRET-E",)"
                                   R"("verifyCode":"SECRET-F","userName":"visible-name"})";
         m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json(answer));
-        KvSession::instance().userToken = QStringLiteral("SECRET-G");
+        KvSession::instance().adoptToken(QStringLiteral("SECRET-G"));
         s_log.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureLog);
         const KvOutcome outcome = probe();

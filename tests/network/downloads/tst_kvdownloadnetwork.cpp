@@ -160,7 +160,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(bool, olderFile);
         QFETCH(int, trickle);
-        KvSession::instance().userToken = QStringLiteral("secret-token");
+        KvSession::instance().adoptToken(QStringLiteral("secret-token"));
         const QString local = m_dir->filePath(localName);
         if (olderFile)
             writeFile(local, "old picture");

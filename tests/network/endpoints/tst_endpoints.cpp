@@ -272,16 +272,16 @@ private slots:
         QFETCH(bool, clearedByTransport);
         const Endpoint &e = endpoints().at(index);
         std::unique_ptr<KvNetwork> network(e.make());
-        KvSession::instance().tokenValid = true;
+        KvSession::instance().markTokenValid(true);
         answer(e.path, R"({"resultCode":"0"})");
         run(network.get(), e.send);
-        QCOMPARE(KvSession::instance().tokenValid, !clearedByRefusal);
-        KvSession::instance().tokenValid = true;
+        QCOMPARE(KvSession::instance().tokenValid(), !clearedByRefusal);
+        KvSession::instance().markTokenValid(true);
         KvTestReply drop;
         drop.dropConnection = true;
         m_backend->server.setReply(QLatin1String(e.path), drop);
         run(network.get(), e.send);
-        QCOMPARE(KvSession::instance().tokenValid, !clearedByTransport);
+        QCOMPARE(KvSession::instance().tokenValid(), !clearedByTransport);
     }
 
     void signInBodyDecrypts_data()
@@ -300,7 +300,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QStringList, keys);
         const auto pair = KvTestCertificates::makeRsaKeyPair(2048);
-        KvSession::instance().rsaPublicKey = QString::fromLatin1(pair.publicBase64());
+        KvSession::instance().setRsaPublicKey(QString::fromLatin1(pair.publicBase64()));
         answer(KvLoginNetwork::kApiPath, R"({"resultCode":200})");
         KvLoginNetwork login;
         QVERIFY(run(&login, [&](KvNetwork *) { login.send(KvNetwork::Post, "ann", password, code); }).success);
@@ -331,7 +331,7 @@ private slots:
     void signInWithoutUsableKeySendsEmptyObject()
     {
         QFETCH(QString, key);
-        KvSession::instance().rsaPublicKey = key;
+        KvSession::instance().setRsaPublicKey(key);
         answer(KvLoginNetwork::kApiPath, R"({"resultCode":"1","resultMessage":"bad form"})");
         KvLoginNetwork login;
         const KvOutcome outcome = run(&login, [&](KvNetwork *) { login.send(KvNetwork::Post, "ann", "pw", {}); });
@@ -350,8 +350,8 @@ private slots:
         QFETCH(bool, isLogin);
         QVERIFY(KvSysConfig::writeUserData(QStringLiteral("userToken"), QString()));
         KvSession &session = KvSession::instance();
-        session.currentUser = std::make_unique<UserInfo>();
-        session.currentUser->id = QStringLiteral("old");
+        session.adoptUser(UserInfo());
+        session.currentUser()->id = QStringLiteral("old");
         std::unique_ptr<KvNetwork> network(isLogin ? static_cast<KvNetwork *>(new KvLoginNetwork)
                                                    : new KvCheckAccessTokenNetwork);
         const char *path = isLogin ? KvLoginNetwork::kApiPath : KvCheckAccessTokenNetwork::kApiPath;
@@ -363,16 +363,16 @@ private slots:
         };
         answer(path, R"({"resultCode":"3","resultMessage":"no"})");
         QVERIFY(!run(network.get(), send).success);
-        QCOMPARE(session.currentUser->id, QStringLiteral("old"));
+        QCOMPARE(session.currentUser()->id, QStringLiteral("old"));
 
         answer(path, R"({"resultCode":"200","accessToken":"tok-9","id":"u1","userName":"Ann",)"
                      R"("meetingAccountVo":{"sip":"8001"}})");
         QVERIFY(run(network.get(), send).success);
-        QCOMPARE(session.currentUser->id, QStringLiteral("u1"));
-        QCOMPARE(session.currentUser->meetingAccountVo.sip, QStringLiteral("8001"));
-        QCOMPARE(session.userToken, QStringLiteral("tok-9"));
-        QVERIFY(session.tokenValid);
-        QCOMPARE(session.signedIn, !isLogin);
+        QCOMPARE(session.currentUser()->id, QStringLiteral("u1"));
+        QCOMPARE(session.currentUser()->meetingAccountVo.sip, QStringLiteral("8001"));
+        QCOMPARE(session.userToken(), QStringLiteral("tok-9"));
+        QVERIFY(session.tokenValid());
+        QCOMPARE(session.signedIn(), !isLogin);
         QVariant stored;
         QCOMPARE(KvSysConfig::readUserData(QStringLiteral("userToken"), stored) && stored.toString() == "tok-9",
                  isLogin);
@@ -383,7 +383,7 @@ private slots:
         answer(KvGetPublicKeyNetwork::kApiPath, R"({"resultCode":200,"keyword":"MIIBIjAN"})");
         KvGetPublicKeyNetwork network;
         QVERIFY(run(&network, [&](KvNetwork *) { network.send(KvNetwork::Post); }).success);
-        QCOMPARE(KvSession::instance().rsaPublicKey, QStringLiteral("MIIBIjAN"));
+        QCOMPARE(KvSession::instance().rsaPublicKey(), QStringLiteral("MIIBIjAN"));
     }
 
     void logoutCompletion_data()
@@ -402,15 +402,15 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, text);
         QFETCH(bool, tokenValidAfter);
-        KvSession::instance().tokenValid = false;
-        KvSession::instance().webPageConnected = true;
+        KvSession::instance().markTokenValid(false);
+        KvSession::instance().markWebPageConnected(true);
         m_backend->server.setReply(QLatin1String(KvLogoutNetwork::kApiPath), KvTestReply::json(answer));
         KvLogoutNetwork logout;
         const KvOutcome outcome = run(&logout, [&](KvNetwork *) { logout.send(KvNetwork::Post); });
         QCOMPARE(outcome.signalCount, 1);
         QVERIFY(!outcome.success);
         QCOMPARE(outcome.text, text);
-        QCOMPARE(KvSession::instance().tokenValid, tokenValidAfter);
+        QCOMPARE(KvSession::instance().tokenValid(), tokenValidAfter);
     }
 
     void bookingAnswers_data()
@@ -450,7 +450,7 @@ private slots:
         QFETCH(bool, forOther);
         QFETCH(bool, hasUser);
         if (hasUser)
-            KvSession::instance().currentUser = std::make_unique<UserInfo>();
+            KvSession::instance().adoptUser(UserInfo());
         answer(KvGetUserServicePlanNetwork::kApiPath, R"({"resultCode":200,"id":"plan-1","callDuration":42})");
         KvGetUserServicePlanNetwork network;
         QMap<QString, QString> parameters;
@@ -463,7 +463,7 @@ private slots:
         if (forOther)
             QCOMPARE(other->callDuration, 42);
         if (hasUser) {
-            const auto &own = KvSession::instance().currentUser->userServicePlan;
+            const auto &own = KvSession::instance().currentUser()->userServicePlan;
             QCOMPARE(own.has_value(), !forOther);
             if (!forOther)
                 QCOMPARE(own->id, QStringLiteral("plan-1"));
@@ -472,8 +472,8 @@ private slots:
 
     void meetingAccountsSplitOwnFromOthers()
     {
-        KvSession::instance().currentUser = std::make_unique<UserInfo>();
-        KvSession::instance().currentUser->id = QStringLiteral("me");
+        KvSession::instance().adoptUser(UserInfo());
+        KvSession::instance().currentUser()->id = QStringLiteral("me");
         answer(KvGetMeetingAccountNetwork::kApiPath,
                R"({"resultCode":200,"list":[{"userId":"me","sip":"1"},{"userId":"a","sip":"2"},{"userId":"b","sip":"3"}]})");
         KvGetMeetingAccountNetwork network;
@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(int(accounts.size()), 2);
         QCOMPARE(accounts[0]->sip, QStringLiteral("2"));
         QCOMPARE(accounts[1]->sip, QStringLiteral("3"));
-        QCOMPARE(KvSession::instance().currentUser->meetingAccountVo.sip, QStringLiteral("1"));
+        QCOMPARE(KvSession::instance().currentUser()->meetingAccountVo.sip, QStringLiteral("1"));
         // An empty list leaves the previous accounts in place.
         answer(KvGetMeetingAccountNetwork::kApiPath, R"({"resultCode":200,"list":[]})");
         QVERIFY(run(&network, send).success);
