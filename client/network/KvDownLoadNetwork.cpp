@@ -28,9 +28,11 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes, QString *error
         *error = QStringLiteral("cannot create the folder");
         return false;
     }
-    // Readers never see a half-written picture, and a failed write leaves the old file.
+    // Readers never see a half-written picture, and a failed write leaves the old file. Owner only:
+    // the pictures show whom the user meets.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         return false;
     }
@@ -70,6 +72,8 @@ void KvDownLoadNetwork::download(const QString &url, const QString &localPath)
         << "**" << KvLogRedaction::redact(request.url().toString()) << "**" << localPath << "**";
 
     QNetworkReply *reply = accessManager()->get(request);
+    // An endless or huge "picture" is abandoned like a failed transfer.
+    limitAnswerSize(reply, kLogSource);
     connect(reply, &QNetworkReply::errorOccurred, this, &KvDownLoadNetwork::slotReplyError);
     connect(reply, &QNetworkReply::downloadProgress, this, &KvDownLoadNetwork::slotDownLoadProgress);
     Entry entry;
@@ -124,7 +128,7 @@ void KvDownLoadNetwork::finishedSlot(QNetworkReply *reply)
     const auto it = m_entries.constFind(reply);
     if (it == m_entries.constEnd())
         return; // failed or dropped already
-    if (reply->error() != QNetworkReply::NoError || !isSuccessStatus(reply)) {
+    if (reply->error() != QNetworkReply::NoError || !isSuccessStatus(reply) || wasTooLarge(reply)) {
         dropEntry(reply, "no file in the answer");
         return;
     }

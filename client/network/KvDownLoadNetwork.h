@@ -11,8 +11,8 @@
 // headers (no token leaves for the storage), certificates checked like every backend request.
 //
 // A finished download is written whole to its local path (created with its folders, replaced
-// atomically) and reported by downloadFinish(localPath). A download that fails, answers with an
-// HTTP error status, cannot be written, or makes no progress for a whole stall interval is dropped
+// atomically, readable by the owner only) and reported by downloadFinish(localPath). A download that fails, answers with an
+// HTTP error status, grows past KvNetwork::answerSizeLimit(), cannot be written, or makes no progress for a whole stall interval is dropped
 // and reported by downloadFailed(localPath); no retry. A new download always gets at least one full
 // interval before it can count as stalled, so a download is dropped after one to two intervals
 // without progress. GUI thread only.

@@ -14,6 +14,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -29,6 +30,12 @@ constexpr const char *kAuthorization = "Basic RkZ1bWq=tYHx7=";
 constexpr const char *kLastModified = "Sun, 06 Nov 2019 08:49:37 GMT";
 
 int s_transferTimeoutMs = KvNetwork::kDefaultTransferTimeoutMs;
+int s_answerDeadlineMs = KvNetwork::kDefaultAnswerDeadlineMs;
+qint64 s_answerSizeLimit = KvNetwork::kDefaultAnswerSizeLimit;
+
+// Marks on a reply that was aborted by the client itself, so its failure is reported for what it was.
+constexpr const char *kDeadlineMark = "kvAnswerDeadlinePassed";
+constexpr const char *kTooLargeMark = "kvAnswerTooLarge";
 
 // The system's authorities plus those of the configured caFile, loaded once per caFile value.
 // A caFile that yields no certificate is reported once; the system's authorities still apply.
@@ -74,6 +81,77 @@ int KvNetwork::transferTimeout()
     return s_transferTimeoutMs;
 }
 
+void KvNetwork::setAnswerDeadline(int milliseconds)
+{
+    s_answerDeadlineMs = milliseconds > 0 ? milliseconds : kDefaultAnswerDeadlineMs;
+}
+
+int KvNetwork::answerDeadline()
+{
+    return s_answerDeadlineMs;
+}
+
+void KvNetwork::setAnswerSizeLimit(qint64 bytes)
+{
+    s_answerSizeLimit = bytes > 0 ? bytes : kDefaultAnswerSizeLimit;
+}
+
+qint64 KvNetwork::answerSizeLimit()
+{
+    return s_answerSizeLimit;
+}
+
+bool KvNetwork::isSendableToken(const QString &token)
+{
+    for (const QChar c : token) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+void KvNetwork::limitAnswerSize(QNetworkReply *reply, const char *logSource)
+{
+    const qint64 limit = s_answerSizeLimit;
+    const auto abandon = [reply, logSource, limit](qint64 size) {
+        if (reply->property(kTooLargeMark).toBool())
+            return;
+        KV_TRACE(logSource, "KvNetwork::limitAnswerSize")
+            << "**answer abandoned, larger than" << limit << "bytes:" << size << "**";
+        reply->setProperty(kTooLargeMark, true);
+        reply->abort();
+    };
+    // An announced length says it before any byte arrives; an endless or unannounced body is
+    // caught as it grows (at most one network chunk past the limit; nothing reads before the end).
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, abandon] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > limit)
+            abandon(announced);
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, abandon] {
+        if (reply->bytesAvailable() > limit)
+            abandon(reply->bytesAvailable());
+    });
+}
+
+bool KvNetwork::wasTooLarge(const QNetworkReply *reply)
+{
+    return reply->property(kTooLargeMark).toBool();
+}
+
+QString KvNetwork::transportErrorText(const QNetworkReply *reply)
+{
+    // Screens show their disconnection text; the abort may have come after the last byte.
+    if (wasTooLarge(reply))
+        return QString::fromLatin1(kTransportErrorFormat).arg(0).arg(int(QNetworkReply::OperationCanceledError));
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::OperationCanceledError
+             && (status == 0 || reply->property(kDeadlineMark).toBool()))
+        status = kTimeoutErrorCode; // the transfer time-out or the whole-answer deadline; nothing else cancels
+    return QString::fromLatin1(kTransportErrorFormat).arg(status).arg(int(reply->error()));
+}
+
 QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath, RequestType &type,
                                   const QString &body)
 {
@@ -100,6 +178,10 @@ QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath
     QString token = session.userToken();
     if (token.isEmpty() && session.currentUser())
         token = session.currentUser()->accessToken;
+    if (!token.isEmpty() && !isSendableToken(token)) {
+        KV_TRACE(kLogSource, "KvNetwork::request") << "**token with a control character not sent**";
+        token.clear();
+    }
     if (!token.isEmpty())
         request.setRawHeader("userToken", token.toLatin1());
 
@@ -116,17 +198,36 @@ QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath
     request.setTransferTimeout(s_transferTimeoutMs);
 
     const QByteArray bytes = body.isEmpty() ? QByteArray(kEmptyBody) : body.toUtf8();
+    QNetworkReply *reply = nullptr;
     switch (type) {
     case Get:
-        return m_manager->get(request);
+        reply = m_manager->get(request);
+        break;
     case Put:
-        return m_manager->put(request, bytes);
+        reply = m_manager->put(request, bytes);
+        break;
     case Head:
-        return m_manager->head(request);
+        reply = m_manager->head(request);
+        break;
     case Post:
     default:
-        return m_manager->post(request, bytes);
+        reply = m_manager->post(request, bytes);
+        break;
     }
+    limitAnswerSize(reply, kLogSource);
+    // The transfer time-out only counts silence; a trickling server would hold the request for ever.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        if (reply->isFinished())
+            return;
+        KV_TRACE(kLogSource, "KvNetwork::request") << "**whole-answer deadline passed**";
+        reply->setProperty(kDeadlineMark, true);
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+    deadline->start(s_answerDeadlineMs);
+    return reply;
 }
 
 void KvNetwork::applyTransportSecurity(QNetworkRequest &request)
@@ -143,12 +244,8 @@ void KvNetwork::finishedSlot(QNetworkReply *reply)
 {
     // First, because a result slot may destroy this object and its replies with it.
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        // The transfer time-out aborts the reply; nothing else here cancels one.
-        if (status == 0 && reply->error() == QNetworkReply::OperationCanceledError)
-            status = kTimeoutErrorCode;
-        const QString text = QString::fromLatin1(kTransportErrorFormat).arg(status).arg(int(reply->error()));
+    if (reply->error() != QNetworkReply::NoError || wasTooLarge(reply)) {
+        const QString text = transportErrorText(reply);
         KV_TRACE(kLogSource, "KvNetwork::finishedSlot") << text << "\n"
                                                         << KvLogRedaction::redact(reply->errorString());
         handleError(text);
@@ -159,7 +256,7 @@ void KvNetwork::finishedSlot(QNetworkReply *reply)
 
 void KvNetwork::applyAnswerRules(const QString &text)
 {
-    KV_TRACE(kLogSource, "KvNetwork::finishedSlot") << "**" << KvLogRedaction::redact(text) << "**";
+    KV_TRACE(kLogSource, "KvNetwork::finishedSlot") << "**" << KvLogRedaction::excerpt(text) << "**";
     const QJsonObject answer = answerObject(text);
     KvSession &session = KvSession::instance();
     if (resultCodeEquals(answer, 401)) {
@@ -181,7 +278,7 @@ void KvNetwork::applyAnswerRules(const QString &text)
 
 void KvNetwork::parseResponse(const QString &response)
 {
-    KV_TRACE(kLogSource, "KvNetwork::parseResponse") << KvLogRedaction::redact(response);
+    KV_TRACE(kLogSource, "KvNetwork::parseResponse") << KvLogRedaction::excerpt(response);
 }
 
 void KvNetwork::handleError(const QString &message)
@@ -196,7 +293,7 @@ void KvNetwork::handleSettledFailure(const QString &message)
 
 QJsonObject KvNetwork::readAnswer(const QString &response, const char *source, const char *function)
 {
-    KV_TRACE(source, function) << "**" << KvLogRedaction::redact(response) << "**";
+    KV_TRACE(source, function) << "**" << KvLogRedaction::excerpt(response) << "**";
     return answerObject(response);
 }
 

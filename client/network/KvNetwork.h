@@ -14,10 +14,17 @@ class QNetworkRequest;
 // one of requstSuccessSig / requstFailedSig per request:
 // - transport failure (no connection, refused certificate, HTTP error status, time-out):
 //   handleError() with "network error_code=<HTTP status or 0; 504 on time-out>,reply_error=<Qt code>\n";
+//   a time-out is either no progress for transferTimeout() or a whole answer that takes longer
+//   than answerDeadline() (a server trickling one byte at a time never ends the first);
+// - answer larger than answerSizeLimit(): abandoned at once and reported like a dropped connection,
+//   "network error_code=0,reply_error=5\n", so no server can make the client hoard memory;
 // - answer with resultCode 401: "Token has expired.", tokenValid cleared, the connected web page told;
 // - answer with resultCode 500: the answer's "resultMessage", tokenValid cleared;
 // - any other answer: tokenValid set on 200, then the endpoint's parseResponse().
 // resultCode counts whether it is sent as a number or as numeric text.
+// The "userToken" header is left out when the token holds a control character (it could end the
+// header and inject others); the request then goes out as without a token and the event is logged.
+// The log holds answers redacted and cut to logExcerptLimit() bytes plus their total size.
 // Certificates are verified against the system authorities plus KvSettings::caFile. GUI thread only;
 // several requests may be in flight on one object, each completing on its own.
 class KvNetwork : public QObject
@@ -30,6 +37,10 @@ public:
     Q_ENUM(RequestType)
 
     static constexpr int kDefaultTransferTimeoutMs = 30000;
+    // Wall-clock limit of one whole answer, from sending to its last byte.
+    static constexpr int kDefaultAnswerDeadlineMs = 30000;
+    // Largest answer body kept; a larger one is abandoned.
+    static constexpr qint64 kDefaultAnswerSizeLimit = 16 * 1024 * 1024;
     // Put in the error_code position when a request timed out, so screens show their time-out text.
     static constexpr int kTimeoutErrorCode = 504;
     static constexpr const char *kTokenExpiredText = "Token has expired.";
@@ -47,6 +58,14 @@ public:
     // 0 or less restores the default.
     static void setTransferTimeout(int milliseconds);
     static int transferTimeout();
+    // The whole-answer deadline of requests sent from now on; 0 or less restores the default.
+    static void setAnswerDeadline(int milliseconds);
+    static int answerDeadline();
+    // The answer size limit (also of downloads started from now on); 0 or less restores the default.
+    static void setAnswerSizeLimit(qint64 bytes);
+    static qint64 answerSizeLimit();
+    // True when the token may travel in a header: no control character in it.
+    static bool isSendableToken(const QString &token);
 
     // The common answer tests, for parsers and callers.
     static QJsonObject answerObject(const QString &text); // empty object for anything but a JSON object
@@ -72,6 +91,11 @@ protected:
     // Certificate checks of every request (system authorities plus caFile), for subclasses that
     // build their own requests.
     static void applyTransportSecurity(QNetworkRequest &request);
+    // Abandons the reply (abort()) once its body grows past answerSizeLimit(); wasTooLarge() tells.
+    static void limitAnswerSize(QNetworkReply *reply, const char *logSource);
+    static bool wasTooLarge(const QNetworkReply *reply);
+    // The transport failure text of a failed reply (time-outs as 504, oversized answers as 0).
+    static QString transportErrorText(const QNetworkReply *reply);
     QNetworkAccessManager *accessManager() const { return m_manager; }
 
     // Parses and logs an answer inside a parser.

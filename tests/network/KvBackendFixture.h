@@ -20,6 +20,8 @@ struct KvBackendFixture {
     {
         KvProcessState::resetForTests();
         KvNetwork::setTransferTimeout(0);
+        KvNetwork::setAnswerDeadline(0);
+        KvNetwork::setAnswerSizeLimit(0);
         KvSettings::instance().caFile = certs.caFile();
         KvSettings::instance().serverAddress = server.baseUrl();
         server.clearRequests();

@@ -163,6 +163,22 @@ struct KvTestHttpsServer::Private {
         for (const auto &h : reply.headers)
             res.set_header(toStd(h.first), toStd(h.second));
         const std::string contentType = toStd(reply.contentType);
+        if (reply.chunked || reply.endless) {
+            const auto body = std::make_shared<std::string>(toStd(reply.body));
+            const bool endless = reply.endless;
+            res.set_chunked_content_provider(contentType,
+                [this, body, endless](size_t offset, httplib::DataSink &sink) {
+                    if (!pause(0))
+                        return false; // the server stops: end the connection
+                    if (body->empty() || (!endless && offset >= body->size())) {
+                        sink.done();
+                        return true;
+                    }
+                    // Each call sends the whole body once more; an endless reply never calls done().
+                    return sink.write(body->data(), body->size());
+                });
+            return;
+        }
         const bool cutShort = reply.declaredLength > reply.body.size();
         if (!cutShort && reply.trickleBytes <= 0) {
             QByteArray body = reply.body;

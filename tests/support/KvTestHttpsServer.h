@@ -42,6 +42,11 @@ struct KvTestReply {
     // Send the body in chunks of this many bytes with trickleIntervalMs between them (0: at once).
     int trickleBytes = 0;
     int trickleIntervalMs = 0;
+    // Send without Content-Length, in chunked transfer coding: the client learns the size only as
+    // the body arrives. With endless, the body is sent again and again until the client goes away
+    // or the server stops (a flood that never ends).
+    bool chunked = false;
+    bool endless = false;
 
     static KvTestReply json(const QByteArray &body, int status = 200);
 };

@@ -10,8 +10,16 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(KvTestReply)
+
 namespace {
 constexpr const char *kPath = "/api/oauth/v01/probe.do";
+// Lowered limits, so hostile answers are recognised in milliseconds.
+constexpr qint64 kTestSizeLimit = 64 * 1024;
+constexpr int kTestDeadlineMs = 400;
+constexpr int kTestExcerptLimit = 64;
+const QString kTooLargeText = QStringLiteral("network error_code=0,reply_error=5\n");
+const QString kTimedOutText = QStringLiteral("network error_code=504,reply_error=5\n");
 
 // Records whether the endpoint parser was reached; success carries the answer text.
 class ProbeNetwork final : public KvNetwork
@@ -325,22 +333,158 @@ private slots:
         QCOMPARE(server.requestCount(), 0);
     }
 
+    // Hostile answers a server could use to hold or swamp the client: each ends in exactly one failure
+    // with the text the screens know (time-out or disconnection), and the parser never sees it.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<KvTestReply>("reply");
+        QTest::addColumn<bool>("lowerDeadline");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("text");
+
+        const QByteArray overCap = "{\"resultCode\":200,\"pad\":\"" + QByteArray(int(kTestSizeLimit) * 3, 'x') + "\"}";
+        KvTestReply trickle = KvTestReply::json("{\"resultCode\":200,\"resultMessage\":\"slow, never silent\"}");
+        trickle.trickleBytes = 1;
+        trickle.trickleIntervalMs = 50; // far below the transfer time-out: only the deadline ends it
+        KvTestReply announced = KvTestReply::json(overCap);
+        KvTestReply chunked = KvTestReply::json(overCap);
+        chunked.chunked = true;
+        KvTestReply endless = KvTestReply::json(QByteArray(4096, ' '));
+        endless.endless = true;
+        KvTestReply errorFlood = KvTestReply::json(QByteArray(4096, 'e'), 500);
+        errorFlood.endless = true;
+        QByteArray atCap = "{\"resultCode\":200,\"pad\":\"";
+        atCap += QByteArray(int(kTestSizeLimit) - atCap.size() - 2, 'x') + "\"}";
+
+        QTest::newRow("headers, then a byte at a time") << trickle << true << false << kTimedOutText;
+        QTest::newRow("announced larger than the limit") << announced << false << false << kTooLargeText;
+        QTest::newRow("chunked past the limit") << chunked << false << false << kTooLargeText;
+        QTest::newRow("endless body") << endless << false << false << kTooLargeText;
+        QTest::newRow("error status, endless body") << errorFlood << false << false << kTooLargeText;
+        QTest::newRow("exactly the limit is kept") << KvTestReply::json(atCap) << false << true << QString();
+    }
+    void hostileAnswers()
+    {
+        QFETCH(KvTestReply, reply);
+        QFETCH(bool, lowerDeadline);
+        QFETCH(bool, success);
+        QFETCH(QString, text);
+        KvNetwork::setAnswerSizeLimit(kTestSizeLimit);
+        if (lowerDeadline)
+            KvNetwork::setAnswerDeadline(kTestDeadlineMs);
+        m_backend->server.setReply(QLatin1String(kPath), reply);
+        ProbeNetwork network;
+        const KvOutcome outcome = kvAwait(&network, [&] { network.send(KvNetwork::Post, QLatin1String(kPath), {}); });
+        QCOMPARE(outcome.signalCount, 1);
+        QCOMPARE(outcome.success, success);
+        QCOMPARE(network.parsed, success ? 1 : 0);
+        if (!success) {
+            QCOMPARE(outcome.text, text);
+            QCOMPARE(network.errorText, text);
+        }
+    }
+
+    // A token that could end its header line and add others is never sent; the request still goes.
+    void controlCharacterTokenIsNotSent_data()
+    {
+        QTest::addColumn<QString>("userToken");
+        QTest::addColumn<QString>("recordToken"); // the current user's accessToken
+        const QString injected = QStringLiteral("X-Injected: 1");
+        QTest::newRow("CR LF") << "tok\r\n" + injected << QString();
+        QTest::newRow("bare LF") << "tok\n" + injected << QString();
+        QTest::newRow("bare CR") << "tok\r" + injected << QString();
+        QTest::newRow("NUL") << QString::fromLatin1("tok\0rest", 8) << QString();
+        QTest::newRow("tab") << QStringLiteral("tok\tx") << QString();
+        QTest::newRow("DEL") << QStringLiteral("tok\x7f") << QString();
+        QTest::newRow("C1 next line") << "tok" + QString(QChar(0x85)) + injected << QString();
+        QTest::newRow("from the user record") << QString() << "tok\r\n" + injected;
+        QTest::newRow("bad session token, clean record") << "tok\r\n" + injected << QStringLiteral("clean");
+    }
+    void controlCharacterTokenIsNotSent()
+    {
+        QFETCH(QString, userToken);
+        QFETCH(QString, recordToken);
+        KvSession &session = KvSession::instance();
+        UserInfo user;
+        user.accessToken = recordToken;
+        session.adoptUser(user);
+        session.adoptToken(userToken); // after the user: the session's own token may differ from his
+        m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json("{\"resultCode\":200}"));
+        s_log.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        const KvOutcome outcome = probe();
+        qInstallMessageHandler(previous);
+        QVERIFY(outcome.success);
+        const KvTestRequest seen = m_backend->server.lastRequest();
+        QVERIFY(!seen.hasHeader("userToken"));
+        QVERIFY(!seen.hasHeader("X-Injected"));
+        QVERIFY(s_log.join(QLatin1Char('\n')).contains(QLatin1String("token with a control character not sent")));
+    }
+
+    // Secrets never reach the log, however the answer spells their keys.
+    void secretsStayOutOfTheLog_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("plain keys") << QByteArray("{\"resultCode\":200,\"accessToken\":\"SECRET-A\",\"userToken\":\"SECRET-B\","
+                                                  "\"password\":\"SECRET-C\",\"meetingPassword\":\"SECRET-D\",\"passWord\":\"SECRET-E\","
+                                                  "\"verifyCode\":\"SECRET-F\",\"userName\":\"visible-name\"}")
+                                    << true;
+        QTest::newRow("escaped keys at any depth")
+            << QByteArray("{\"resultCode\":200,\"\\u0061ccessToken\":\"SECRET-A\",\"data\":{\"user\\u0054oken\":\"SECRET-B\","
+                          "\"list\":[{\"pass\\u0077ord\":\"SECRET-C\"}]},\"meeting\\u0050assword\":\"SECRET-D\","
+                          "\"\\u0070\\u0061\\u0073\\u0073\\u0057\\u006F\\u0072\\u0064\":\"SECRET-E\",\"verify\\u0043ode\":\"SECRET-F\","
+                          "\"userName\":\"visible-name\"}")
+            << true;
+        QTest::newRow("escaped keys in broken JSON")
+            << QByteArray("{\"resultCode\":200,\"userName\":\"visible-name\",\"\\u0061ccessToken\":\"SECRET-A\","
+                          "\"user\\u0054oken\" : \"SECRET-B\",\"pass\\u0077ord\":\"SECRET-C\",\"meeting\\u0050assword\":\"SECRET-D\","
+                          "\"passWor\\u0064\":\"SECRET-E\",\"verify\\u0043ode\":\"SECRET-F\",")
+            << false;
+        QTest::newRow("duplicate key") << QByteArray("{\"resultCode\":200,\"userName\":\"visible-name\",\"accessToken\":\"SECRET-A\","
+                                                     "\"accessToken\":\"SECRET-B\",\"password\":{\"x\":\"SECRET-C\"},\"userToken\":\"SECRET-D\","
+                                                     "\"passWord\":\"SECRET-E\",\"verifyCode\":\"SECRET-F\",\"meetingPassword\":[\"x\"]}")
+                                       << true;
+    }
     void secretsStayOutOfTheLog()
     {
-        const QByteArray answer = R"({"resultCode":200,"accessToken":"SECRET-A","userToken":"SECRET-B",)"
-                                  R"("password":"SECRET-C","meetingPassword":"SECRET-D","passWord":"SECRET-E",)"
-                                  R"("verifyCode":"SECRET-F","userName":"visible-name"})";
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, success);
         m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json(answer));
         KvSession::instance().adoptToken(QStringLiteral("SECRET-G"));
         s_log.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureLog);
         const KvOutcome outcome = probe();
         qInstallMessageHandler(previous);
-        QVERIFY(outcome.success);
+        QCOMPARE(outcome.success, success);
         const QString log = s_log.join(QLatin1Char('\n'));
         QVERIFY(log.contains(QLatin1String("visible-name")));
         for (const char *secret : {"SECRET-A", "SECRET-B", "SECRET-C", "SECRET-D", "SECRET-E", "SECRET-F", "SECRET-G"})
             QVERIFY2(!log.contains(QLatin1String(secret)), secret);
+    }
+
+    // A large answer costs the log an excerpt and its size, not its whole text.
+    void answerLogIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("large JSON answer")
+            << QByteArray("{\"resultCode\":200,\"list\":[") + QByteArray("\"entry\",").repeated(20000) + QByteArray("\"end\"]}");
+        QTest::newRow("large answer that is no JSON") << QByteArray("<html>") + QByteArray(200000, 'h');
+    }
+    void answerLogIsBounded()
+    {
+        QFETCH(QByteArray, answer);
+        KvLogRedaction::setExcerptLimit(kTestExcerptLimit);
+        m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json(answer));
+        s_log.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        probe();
+        qInstallMessageHandler(previous);
+        KvLogRedaction::setExcerptLimit(0);
+        const QString size = QStringLiteral("(%1 bytes in all)").arg(answer.size());
+        QVERIFY(s_log.join(QLatin1Char('\n')).contains(size));
+        for (const QString &line : qAsConst(s_log))
+            QVERIFY2(line.size() < kTestExcerptLimit + 400, qPrintable(line.left(100)));
     }
 
     void redaction_data()
@@ -348,13 +492,51 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::newRow("indented JSON") << "{\n    \"password\": \"abc\\\"d\",\n    \"name\": \"x\"\n}"
-                                       << "{\n    \"password\": \"***\",\n    \"name\": \"x\"\n}";
-        QTest::newRow("number value") << R"({"verifyCode":123456,"a":1})" << R"({"verifyCode":"***","a":1})";
+                                       << R"({"name":"x","password":"***"})";
+        QTest::newRow("number value") << R"({"verifyCode":123456,"a":1})" << R"({"a":1,"verifyCode":"***"})";
         QTest::newRow("similar key kept") << R"({"passwordEntry":[{"password":"p"}]})"
                                           << R"({"passwordEntry":[{"password":"***"}]})";
         QTest::newRow("URL query") << "https://h/x.do?userToken=abc&b=2" << "https://h/x.do?userToken=***&b=2";
         QTest::newRow("nothing secret") << "network error_code=0,reply_error=1\n"
                                         << "network error_code=0,reply_error=1\n";
+        // Keys judged as JSON reads them, whatever their spelling in the text.
+        QTest::newRow("escaped key") << "{\"\\u0061ccessToken\":\"S\"}" << "{\"accessToken\":\"***\"}";
+        QTest::newRow("escaped key, upper-case hex") << "{\"pass\\u0057ord\":\"S\"}" << "{\"passWord\":\"***\"}";
+        QTest::newRow("escaped key deep in arrays") << "{\"d\":[[{\"user\\u0054oken\":\"S\"}]]}"
+                                                    << "{\"d\":[[{\"userToken\":\"***\"}]]}";
+        QTest::newRow("object value masked whole") << "{\"password\":{\"plain\":\"S\"}}" << "{\"password\":\"***\"}";
+        QTest::newRow("top-level array") << "[{\"verifyCode\":\"S\"},1]" << "[{\"verifyCode\":\"***\"},1]";
+        QTest::newRow("duplicate key") << "{\"password\":\"S1\",\"password\":\"S2\"}" << "{\"password\":\"***\"}";
+        QTest::newRow("secret word as a value kept") << "{\"note\":\"password\"}" << "{\"note\":\"password\"}";
+        QTest::newRow("broken JSON, escaped key") << "{\"\\u0061ccessToken\":\"S\",\"a\":" << "{\"\\u0061ccessToken\":\"***\",\"a\":";
+        QTest::newRow("broken JSON, escaped quote in key") << "{\"x\\\"y\":\"v\",\"pass\\u0077ord\" : 7,"
+                                                           << "{\"x\\\"y\":\"v\",\"pass\\u0077ord\" : \"***\",";
+    }
+
+    // The excerpt of a long text: redacted first, then cut, then its total size.
+    void logExcerpt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString pad(200, QLatin1Char('p'));
+        QTest::newRow("short text whole") << "{\"a\":1}" << "{\"a\":1}";
+        QTest::newRow("long text cut") << QString(300, QLatin1Char('z'))
+                                       << QString(kTestExcerptLimit, QLatin1Char('z')) + " ... (300 bytes in all)";
+        const QString escaped = "{\"\\u0061ccessToken\":\"SECRET\",\"pad\":\"" + pad + "\"}";
+        QTest::newRow("escaped key before the cut")
+            << escaped << QString("{\"accessToken\":\"***\",\"pad\":\"" + pad).left(kTestExcerptLimit)
+                + QStringLiteral(" ... (%1 bytes in all)").arg(escaped.size());
+        QTest::newRow("cut on a character boundary")
+            << QString(100, QChar(0x4F1A)) << QString(kTestExcerptLimit / 3, QChar(0x4F1A)) + " ... (300 bytes in all)";
+    }
+    void logExcerpt()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        KvLogRedaction::setExcerptLimit(kTestExcerptLimit);
+        const QString excerpt = KvLogRedaction::excerpt(text);
+        KvLogRedaction::setExcerptLimit(0);
+        QCOMPARE(excerpt, expected);
     }
     void redaction()
     {

@@ -135,7 +135,11 @@ private slots:
         m_server->clearRequests();
         m_dir = std::make_unique<QTemporaryDir>();
     }
-    void cleanup() { KvDownLoadNetwork::setStallInterval(0); }
+    void cleanup()
+    {
+        KvDownLoadNetwork::setStallInterval(0);
+        KvNetwork::setAnswerSizeLimit(0);
+    }
     void cleanupTestCase() { KvProcessState::resetForTests(); }
 
     // The file arrives whole at its local path, folders made on the way, an older file replaced;
@@ -182,6 +186,11 @@ private slots:
         QCOMPARE(failed.count(), 0);
         QCOMPARE(network.runningCount(), 0);
         QCOMPARE(readFile(local), reply.body);
+        // Pictures of colleagues are the user's alone, also where an older, wider file stood.
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(int(QFile::permissions(local) & others), 0);
+        QVERIFY(QFile::permissions(local).testFlag(QFile::ReadOwner));
 
         const KvTestRequest request = m_server->lastRequest();
         QCOMPARE(request.method, QByteArray("GET"));
@@ -248,6 +257,44 @@ private slots:
             QCOMPARE(readFile(local), QByteArray("old picture"));
         else
             QVERIFY(!QFile::exists(local));
+    }
+
+    // A "picture" larger than the answer limit is abandoned as it arrives: reported failed once,
+    // nothing written, an older file kept.
+    void oversizedPictureIsDropped_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("announced larger than the limit") << false << false;
+        QTest::newRow("chunked past the limit") << true << false;
+        QTest::newRow("endless") << false << true;
+    }
+    void oversizedPictureIsDropped()
+    {
+        QFETCH(bool, chunked);
+        QFETCH(bool, endless);
+        constexpr qint64 kLimit = 64 * 1024;
+        KvNetwork::setAnswerSizeLimit(kLimit);
+        KvTestReply reply;
+        reply.body = picture(endless ? 4096 : int(kLimit) * 3);
+        reply.contentType = "image/png";
+        reply.chunked = chunked;
+        reply.endless = endless;
+        m_server->setReply(QStringLiteral("/storage/huge.png"), reply);
+        const QString local = m_dir->filePath(QStringLiteral("huge.png"));
+        writeFile(local, "old picture");
+
+        KvDownLoadNetwork network;
+        QSignalSpy finished(&network, &KvDownLoadNetwork::downloadFinish);
+        QSignalSpy failed(&network, &KvDownLoadNetwork::downloadFailed);
+        network.download(m_server->url(QStringLiteral("/storage/huge.png")), local);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        QCoreApplication::processEvents();
+        KvNetwork::setAnswerSizeLimit(0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(network.runningCount(), 0);
+        QCOMPARE(readFile(local), QByteArray("old picture"));
     }
 
     // A download is dropped at the second check after its last progress (a fresh one counts as
