@@ -2,6 +2,7 @@
 
 #include "KvDownLoadNetwork.h"
 #include "KvLogHandler.h"
+#include "config/KvSysConfig.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -188,6 +189,9 @@ void KvCacheFilesManagerment::slotSetDownLoadList(QMap<QString, QString> fileHas
 
 void KvCacheFilesManagerment::startNext()
 {
+    // The pictures' folder lies inside it: it must not come into being readable by everybody.
+    if (!m_queue.isEmpty())
+        KvSysConfig::ensureUserDataDirectory();
     for (int i = 0; i < m_queue.size() && m_pending.size() < kParallelDownloads;) {
         const QString url = m_queue.at(i);
         const QString downloaded = downloadedFilePath(url);

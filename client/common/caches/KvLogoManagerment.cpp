@@ -3,6 +3,7 @@
 #include "caches/KvCacheFilesManagerment.h"
 #include "caches/KvPictureAddress.h"
 #include "KvDownLoadNetwork.h"
+#include "config/KvSysConfig.h"
 
 #include <QFile>
 
@@ -46,6 +47,8 @@ bool KvLogoManagerment::image(const QString &name, Callback callback, QObject *c
     if (QFile::exists(local))
         return true;
     m_callbacks[local].append(Waiting{std::move(callback), QPointer<QObject>(context), context != nullptr});
+    // The pictures' folder lies inside it: it must not come into being readable by everybody.
+    KvSysConfig::ensureUserDataDirectory();
     m_download->download(KvPictureAddress::resolve(name), local);
     return false;
 }

@@ -8,23 +8,50 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextCodec>
+#include <QUrl>
 
 namespace {
 
 constexpr char kSource[] = "common\\KvSysConfig";
+constexpr QFileDevice::Permissions kOwnerOnlyDirectory =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// The whole file, or nothing when it is missing or unreadable.
+qint64 s_fileSizeLimit = KvSysConfig::kDefaultFileSizeLimit;
+
+// The whole file, or nothing when it is missing, unreadable, not a regular file or too large.
+// Checked before opening: opening a FIFO would block until a writer comes, and a device such as
+// /dev/zero never ends.
 QByteArray readFileBytes(const QString &path)
 {
+    const QFileInfo info(path); // follows links
+    if (!info.exists())
+        return QByteArray();
+    if (!info.isFile()) {
+        KV_TRACE(kSource, "KvSysConfig::readFileBytes") << "**not a regular file, ignored:" << path << "**";
+        return QByteArray();
+    }
+    if (info.size() > s_fileSizeLimit) {
+        KV_TRACE(kSource, "KvSysConfig::readFileBytes")
+            << "**larger than" << s_fileSizeLimit << "bytes, ignored:" << path << info.size() << "**";
+        return QByteArray();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return file.readAll();
+    // The file may have grown since it was measured: never more than the limit.
+    const QByteArray bytes = file.read(s_fileSizeLimit + 1);
+    if (bytes.size() > s_fileSizeLimit) {
+        KV_TRACE(kSource, "KvSysConfig::readFileBytes") << "**grew past the limit, ignored:" << path << "**";
+        return QByteArray();
+    }
+    return bytes;
 }
 
 // Line breaks removed and anything after the last closing brace dropped (editors and transfers
@@ -55,6 +82,19 @@ void applyString(const QJsonObject &object, const char *key, QString &setting)
         setting = value;
 }
 
+// Like applyString, for addresses the token or the pictures travel to: only an https URL counts.
+void applyHttpsUrl(const QJsonObject &object, const char *key, QString &setting)
+{
+    const QString value = object.value(QLatin1String(key)).toString();
+    if (value.isEmpty())
+        return;
+    if (!KvSysConfig::isHttpsUrl(value)) {
+        qWarning().noquote() << QStringLiteral("kiravo.cfg: \"%1\" is not an https URL, ignored: %2").arg(QLatin1String(key), value);
+        return;
+    }
+    setting = value;
+}
+
 } // namespace
 
 QString KvSysConfig::userDataDirectory()
@@ -65,6 +105,35 @@ QString KvSysConfig::userDataDirectory()
 QString KvSysConfig::userDataPath()
 {
     return userDataDirectory() + QLatin1Char('/') + QLatin1String(kUserDataFileName);
+}
+
+bool KvSysConfig::ensureUserDataDirectory()
+{
+    const QString directory = userDataDirectory();
+    if (!QDir().mkpath(directory))
+        return false;
+    // The token, the logs and the pictures of colleagues live here: no other local user reads them.
+    if (QFile::permissions(directory) != kOwnerOnlyDirectory && !QFile::setPermissions(directory, kOwnerOnlyDirectory))
+        KV_TRACE(kSource, "KvSysConfig::ensureUserDataDirectory") << "**cannot make private:" << directory << "**";
+    return true;
+}
+
+bool KvSysConfig::isHttpsUrl(const QString &text)
+{
+    // Tolerant, like every request: package addresses come with spaces and "&" unescaped.
+    const QUrl url(text, QUrl::TolerantMode);
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+        && !url.host().isEmpty();
+}
+
+void KvSysConfig::setFileSizeLimit(qint64 bytes)
+{
+    s_fileSizeLimit = bytes > 0 ? bytes : kDefaultFileSizeLimit;
+}
+
+qint64 KvSysConfig::fileSizeLimit()
+{
+    return s_fileSizeLimit;
 }
 
 void KvSysConfig::loadSystemConfig()
@@ -85,8 +154,8 @@ void KvSysConfig::loadSystemConfig()
 
     const QJsonObject object = parseObject(text);
     KvSettings &settings = KvSettings::instance();
-    applyString(object, "serverAddr", settings.serverAddress);
-    applyString(object, "downloadAddr", settings.downloadAddress);
+    applyHttpsUrl(object, "serverAddr", settings.serverAddress);
+    applyHttpsUrl(object, "downloadAddr", settings.downloadAddress);
     applyString(object, "ostype", settings.osType);
     applyString(object, "recovery", settings.recoveryMode);
     QString caFile;
@@ -121,7 +190,7 @@ bool KvSysConfig::writeUserData(const QString &key, const QString &value, const 
     object.insert(key, value);
 
     // A new machine has no configuration directory yet; without it the value would be lost.
-    if (!QDir().mkpath(userDataDirectory())) {
+    if (!ensureUserDataDirectory()) {
         KV_TRACE(kSource, "KvSysConfig::writeUserData") << "**cannot create" << userDataDirectory() << "**";
         return false;
     }
@@ -129,7 +198,8 @@ bool KvSysConfig::writeUserData(const QString &key, const QString &value, const 
     // Unbuffered, so a short write shows in write()'s result: QSaveFile::commit() does not notice a
     // buffer flush that fell short and would rename a truncated file over the good one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // Owner only before the first byte: it holds the token (and the password).
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !file.setPermissions(kOwnerOnlyFile)) {
         KV_TRACE(kSource, "KvSysConfig::writeUserData") << "**" << file.errorString() << "**";
         return false;
     }

@@ -12,6 +12,12 @@
 //   runs ("userToken", "loginAcount", "loginPassword"), read and rewritten on demand.
 // Both are read leniently: carriage returns and line feeds are dropped, anything after the last "}" is
 // ignored, and text that is not a JSON object counts as an empty object. GUI thread only.
+// Either file is read only when it is a regular file (after following links) of at most
+// fileSizeLimit() bytes; anything else (a FIFO, a device, a folder, a huge file) counts as missing
+// and is logged, so start-up never blocks or fills memory. "serverAddr" and "downloadAddr" count only
+// as https URLs: any other value is ignored like an empty one, with a warning in the log.
+// The user's files are private: the configuration directory is kept at 0700 and kiravo.data is
+// written 0600.
 class KvSysConfig final
 {
     Q_DISABLE_COPY_MOVE(KvSysConfig)
@@ -19,6 +25,8 @@ class KvSysConfig final
 public:
     static constexpr const char *kConfigFileName = "kiravo.cfg";
     static constexpr const char *kUserDataFileName = "kiravo.data";
+    // Largest kiravo.cfg or kiravo.data read.
+    static constexpr qint64 kDefaultFileSizeLimit = 1024 * 1024;
 
     // Makes GB18030 the local 8-bit encoding (KvLocalEncoding), then applies kiravo.cfg to KvSettings. A missing,
     // empty or malformed file, and any value that is not a non-empty string, leave the defaults.
@@ -36,6 +44,16 @@ public:
     // The per-user configuration directory (also the log directory) and the user data file in it.
     static QString userDataDirectory();
     static QString userDataPath();
+    // Creates the configuration directory owner-only, or takes group and other access away from an
+    // existing one. False when it cannot be created.
+    static bool ensureUserDataDirectory();
+
+    // True for an https URL with a host: the only kind of backend or storage address used.
+    static bool isHttpsUrl(const QString &text);
+
+    // Tests lower the file size limit; 0 or less restores the default.
+    static void setFileSizeLimit(qint64 bytes);
+    static qint64 fileSizeLimit();
 
 private:
     KvSysConfig() = default;

@@ -120,7 +120,11 @@ void KvLogHandler::handleMessage(QtMsgType type, const QMessageLogContext &conte
         std::abort(); // nothing is written for a fatal message, and the lock is never released
 
     QFile file(pathFor(s.fileNamePattern, when));
+    const bool created = !file.exists();
     if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        // Owner only before the first line: the log tells what the user did and with whom.
+        if (created)
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!line.isEmpty()) {
             QTextStream out(&file);
             out.setCodec(s.codec ? s.codec : QTextCodec::codecForLocale());

@@ -15,6 +15,8 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kMissing = "<missing>";
@@ -60,6 +62,12 @@ private slots:
     void writeUserData();
     void failedWriteKeepsOldFile();
     void nonAsciiFoldersAfterLoading();
+    void addressesMustBeHttps_data();
+    void addressesMustBeHttps();
+    void onlyPlainSmallFilesAreRead_data();
+    void onlyPlainSmallFilesAreRead();
+    void userFilesArePrivate_data();
+    void userFilesArePrivate();
 
 private:
     void putUserData(const QByteArray &content);
@@ -83,6 +91,7 @@ void tst_KvSysConfig::init()
 
 void tst_KvSysConfig::cleanup()
 {
+    KvSysConfig::setFileSizeLimit(0);
     qInstallMessageHandler(nullptr);
     QDir::setCurrent(m_oldCwd);
     QTextCodec::setCodecForLocale(nullptr);
@@ -274,6 +283,160 @@ void tst_KvSysConfig::failedWriteKeepsOldFile()
     QVERIFY(!written);
     QCOMPARE(readFile(KvSysConfig::userDataPath()), old);
     QCOMPARE(QDir(KvSysConfig::userDataDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList{"kiravo.data"});
+}
+
+// The token travels to serverAddr and the pictures come from downloadAddr: a value that is not an
+// https URL is ignored like an empty one (the default stays), with a warning.
+void tst_KvSysConfig::addressesMustBeHttps_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("clear text") << "http://a.example:8080" << false;
+    QTest::newRow("clear text, upper case") << "HTTP://a.example" << false;
+    QTest::newRow("other scheme") << "ftp://a.example" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("no scheme") << "a.example:443" << false;
+    QTest::newRow("scheme-relative") << "//a.example" << false;
+    QTest::newRow("https without host") << "https:///api" << false;
+    QTest::newRow("https and nothing") << "https://" << false;
+    QTest::newRow("https look-alike scheme") << "httpsx://a.example" << false;
+    QTest::newRow("https") << "https://a.example:8443" << true;
+    QTest::newRow("https, upper-case scheme") << "HTTPS://a.example" << true;
+}
+
+void tst_KvSysConfig::addressesMustBeHttps()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, used);
+    const QJsonObject config{{"serverAddr", address}, {"downloadAddr", address}, {"ostype", "7"}};
+    QVERIFY(writeFile("kiravo.cfg", QJsonDocument(config).toJson()));
+    qInstallMessageHandler(collect);
+    KvSysConfig::loadSystemConfig();
+    qInstallMessageHandler(nullptr);
+
+    const KvSettings &s = KvSettings::instance();
+    QCOMPARE(s.serverAddress, used ? address : QString(KvSettings::kDefaultServerAddress));
+    QCOMPARE(s.downloadAddress, used ? address : QString(KvSettings::kDefaultDownloadAddress));
+    QCOMPARE(s.osType, QStringLiteral("7")); // the rest of the file still counts
+    const int warnings = int(std::count_if(s_messages.cbegin(), s_messages.cend(),
+                                           [](const QString &m) { return m.contains("is not an https URL"); }));
+    QCOMPARE(warnings, used ? 0 : 2);
+}
+
+// Only a regular file (after following links) of at most the size limit is read; anything else
+// counts as missing, is logged, and never blocks or floods start-up.
+void tst_KvSysConfig::onlyPlainSmallFilesAreRead_data()
+{
+    QTest::addColumn<QString>("file");   // "cfg" or "data"
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    for (const char *file : {"cfg", "data"}) {
+        QTest::addRow("%s: FIFO", file) << file << "fifo" << false;
+        QTest::addRow("%s: link to /dev/zero", file) << file << "devzero" << false;
+        QTest::addRow("%s: directory", file) << file << "directory" << false;
+        QTest::addRow("%s: 2 MiB of text", file) << file << "huge" << false;
+        QTest::addRow("%s: just over a lowered limit", file) << file << "overLowered" << false;
+        QTest::addRow("%s: link to a small file", file) << file << "link" << true;
+    }
+}
+
+void tst_KvSysConfig::onlyPlainSmallFilesAreRead()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    const bool config = file == "cfg";
+    const QString path = config ? QDir::currentPath() + "/kiravo.cfg" : KvSysConfig::userDataPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    const QByteArray small = config ? QByteArray(R"({"ostype":"7"})") : QByteArray(R"({"userToken":"tok"})");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "devzero") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "directory") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == "huge") {
+        // Valid JSON, so only the size can keep it out.
+        QVERIFY(writeFile(path, small.left(small.size() - 1) + ",\"pad\":\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}"));
+    } else if (kind == "overLowered") {
+        KvSysConfig::setFileSizeLimit(small.size() - 1);
+        QVERIFY(writeFile(path, small));
+    } else if (kind == "link") {
+        const QString target = m_root->path() + "/elsewhere.json";
+        QVERIFY(writeFile(target, small));
+        QVERIFY(QFile::link(target, path));
+    }
+
+    qInstallMessageHandler(collect);
+    QVariant value;
+    bool hadContent = false;
+    if (config) {
+        KvSysConfig::loadSystemConfig();
+    } else {
+        KvSysConfig::loadUserToken();
+        hadContent = KvSysConfig::readUserData("userToken", value);
+    }
+    qInstallMessageHandler(nullptr);
+
+    if (config) {
+        QCOMPARE(KvSettings::instance().osType, read ? QStringLiteral("7") : QStringLiteral("6"));
+    } else {
+        QCOMPARE(KvSession::instance().userToken(), read ? QStringLiteral("tok") : QString());
+        QCOMPARE(hadContent, read);
+    }
+    const bool logged = std::any_of(s_messages.cbegin(), s_messages.cend(),
+                                    [](const QString &m) { return m.contains("ignored"); });
+    QCOMPARE(logged, !read);
+    // Nothing of a refused file reaches the log.
+    for (const QString &m : qAsConst(s_messages))
+        QVERIFY(m.size() < 4096);
+}
+
+// What the client keeps of the user is his alone: the folder owner-only (also when it was wider),
+// kiravo.data and the day log owner read-write only.
+void tst_KvSysConfig::userFilesArePrivate_data()
+{
+    QTest::addColumn<int>("folderBefore"); // -1: no folder yet
+    QTest::addColumn<int>("dataBefore");   // -1: no kiravo.data yet
+    QTest::newRow("new machine") << -1 << -1;
+    QTest::newRow("folder 0755") << 0755 << -1;
+    QTest::newRow("folder 0777, data 0644") << 0777 << 0644;
+    QTest::newRow("folder 0750, data 0666") << 0750 << 0666;
+    QTest::newRow("already private") << 0700 << 0600;
+}
+
+void tst_KvSysConfig::userFilesArePrivate()
+{
+    QFETCH(int, folderBefore);
+    QFETCH(int, dataBefore);
+    const QString folder = KvSysConfig::userDataDirectory();
+    const QString data = KvSysConfig::userDataPath();
+    const mode_t oldMask = ::umask(022);
+    if (folderBefore >= 0) {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderBefore)), 0);
+    }
+    if (dataBefore >= 0) {
+        QVERIFY(writeFile(data, R"({"loginAcount":"ann"})"));
+        QCOMPARE(::chmod(QFile::encodeName(data).constData(), mode_t(dataBefore)), 0);
+    }
+
+    const bool written = KvSysConfig::writeUserData("userToken", "tok");
+    qInstallMessageHandler(&KvLogHandler::handleMessage);
+    qDebug() << "signed in";
+    qInstallMessageHandler(nullptr);
+    ::umask(oldMask);
+
+    QVERIFY(written);
+    const auto mode = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    QCOMPARE(mode(folder), 0700);
+    QCOMPARE(mode(data), 0600);
+    const QString log = KvLogHandler::filePathFor(QDateTime::currentDateTime());
+    QVERIFY(QFileInfo::exists(log));
+    QCOMPARE(mode(log), 0600);
 }
 
 QTEST_GUILESS_MAIN(tst_KvSysConfig)
