@@ -79,6 +79,13 @@ void KvUpgreadVersionMangament::slotRequestResult(int rect, QString downloadUrl)
         emit exitLoop();
         return;
     }
+    // An upgrade without a package to fetch is no upgrade: never offer a box that can only fail.
+    if (!KvUpgradeRequestNetwork::isPackageUrl(downloadUrl)) {
+        KV_TRACE(kLogSource, "KvUpgreadVersionMangament::slotRequestResult")
+            << "**no usable package address, no upgrade**";
+        emit exitLoop();
+        return;
+    }
     if (rect == kRequiredUpgrade)
         m_closeProgram = true;
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),

@@ -7,8 +7,8 @@ class KvUpgradeRequestNetwork;
 
 // The version check before the main window exists: asks the backend whether a newer version is
 // out and, when the user agrees (or must), hands the package URL to the upgrader program and
-// tells start-up to end. No answer, a failed answer or a declined optional upgrade let start-up
-// go on. The manager lives only for one checkForUpgrade().
+// tells start-up to end. No answer, a failed answer, an upgrade announced without an https package
+// URL or a declined optional upgrade let start-up go on. The manager lives only for one checkForUpgrade().
 class KvUpgreadVersionMangament final : public QObject
 {
     Q_OBJECT

@@ -1,9 +1,14 @@
 #include "KvUpgradeRequestNetwork.h"
 
+#include "KvLogHandler.h"
+#include "config/KvSysConfig.h"
 #include "state/KvSettings.h"
 
 namespace {
 constexpr const char *kLogSource = "network\\KvUpgradeRequestNetwork";
+// The "status" values that announce an upgrade.
+constexpr int kOptionalUpgrade = 0;
+constexpr int kRequiredUpgrade = 1;
 } // namespace
 
 KvUpgradeRequestNetwork::KvUpgradeRequestNetwork(QObject *parent)
@@ -24,10 +29,21 @@ void KvUpgradeRequestNetwork::parseResponse(const QString &response)
         emit requstFailedSig(resultMessage(answer));
         return;
     }
-    const QString downloadUrl = answer.value(QLatin1String("url")).toString();
-    const int rect = answer.value(QLatin1String("status")).toInt(kNoAnswer);
+    QString downloadUrl = answer.value(QLatin1String("url")).toString();
+    int rect = answer.value(QLatin1String("status")).toInt(kNoAnswer);
+    if ((rect == kOptionalUpgrade || rect == kRequiredUpgrade) && !isPackageUrl(downloadUrl)) {
+        KV_TRACE(kLogSource, "KvUpgradeRequestNetwork::parseResponse")
+            << "**upgrade announced without a usable package address, ignored:" << rect << downloadUrl << "**";
+        rect = kNoAnswer;
+        downloadUrl.clear();
+    }
     emit requestResult(rect, downloadUrl);
     emit requstSuccessSig(QString());
+}
+
+bool KvUpgradeRequestNetwork::isPackageUrl(const QString &url)
+{
+    return KvSysConfig::isHttpsUrl(url);
 }
 
 void KvUpgradeRequestNetwork::handleError(const QString &message)

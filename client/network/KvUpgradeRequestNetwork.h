@@ -5,7 +5,9 @@
 // Asks the backend whether a newer client version exists (the version travels in the
 // "appVersion" header). Every outcome ends in exactly one requestResult:
 //   rect 0: optional upgrade, 1: required upgrade, with the package URL;
-//   rect -1: no answer (transport failure, a refused or expired-token answer, "status" missing).
+//   rect -1: no answer (transport failure, a refused or expired-token answer, "status" missing),
+//            and an upgrade announced without a package: "status" 0 or 1 whose "url" is not a
+//            non-empty https text (logged; the upgrader must never get an empty or clear-text address).
 // A successful answer also emits requstSuccessSig(""), a refused one requstFailedSig(resultMessage).
 class KvUpgradeRequestNetwork final : public KvNetwork
 {
@@ -18,6 +20,9 @@ public:
 
     explicit KvUpgradeRequestNetwork(QObject *parent = nullptr);
     QNetworkReply *send(RequestType type = Post);
+
+    // True for an address the upgrader may fetch a package from: a non-empty https URL.
+    static bool isPackageUrl(const QString &url);
 
 signals:
     void requestResult(int rect, QString downloadUrl);

@@ -16,6 +16,7 @@
 
 namespace {
 constexpr int kStarterWaitMs = 30000;
+constexpr int kTrickleDeadlineMs = 1500;
 const QString kApiPath = QStringLiteral("/api/console/v01/isUpdateVersion.do");
 const QString kOptionalText = QStringLiteral("There is a new version of the program, please upgrade.");
 const QString kRequiredText =
@@ -83,6 +84,7 @@ void tst_KvUpgreadVersionMangament::cleanup()
     m_server.reset();
     KvUpgreadVersionMangament::setUpgraderPath(QString());
     KvNetwork::setTransferTimeout(0);
+    KvNetwork::setAnswerDeadline(0);
     QTextCodec::setCodecForLocale(nullptr);
     KvLogHandler::setFileCodec(nullptr);
 }
@@ -130,6 +132,27 @@ void tst_KvUpgreadVersionMangament::answers_data()
         << true << QStringList{kRequiredText} << true << wideUrl;
     QTest::newRow("upgrader missing") << KvTestReply::json(optional) << upgradeThenOk << false
                                       << QStringList{kOptionalText, kStartFailedText} << true << "";
+    // An upgrade announced without a package to fetch is no upgrade: no box, start-up goes on.
+    const struct {
+        const char *row;
+        const char *answer;
+    } withoutPackage[] = {
+        {"optional, no url", R"({"resultCode":200,"status":0})"},
+        {"required, no url", R"({"resultCode":200,"status":1})"},
+        {"optional, empty url", R"({"resultCode":200,"status":0,"url":""})"},
+        {"required, url not text", R"({"resultCode":200,"status":1,"url":7})"},
+        {"required, clear-text url", R"({"resultCode":200,"status":1,"url":"http://127.0.0.1:1/pkg.zip"})"},
+        {"optional, relative url", R"({"resultCode":200,"status":0,"url":"pkg/KIRAVO.zip"})"},
+        {"required, url without host", R"({"resultCode":200,"status":1,"url":"https:///pkg.zip"})"},
+        {"optional, other scheme", R"({"resultCode":200,"status":0,"url":"file:///tmp/pkg.zip"})"},
+    };
+    for (const auto &row : withoutPackage)
+        QTest::newRow(row.row) << KvTestReply::json(row.answer) << none << true << QStringList() << false << "";
+    // Headers, then a byte now and then: start-up goes on once the whole-answer deadline passes.
+    KvTestReply trickle = KvTestReply::json(optional);
+    trickle.trickleBytes = 1;
+    trickle.trickleIntervalMs = 100;
+    QTest::newRow("trickling answer") << trickle << none << true << QStringList() << false << "";
 }
 
 void tst_KvUpgreadVersionMangament::answers()
@@ -141,6 +164,8 @@ void tst_KvUpgreadVersionMangament::answers()
     QFETCH(bool, closeProgram);
     QFETCH(QString, upgraderUrl);
     m_server->setReply(kApiPath, reply);
+    if (reply.trickleBytes > 0)
+        KvNetwork::setAnswerDeadline(kTrickleDeadlineMs);
     KvUpgreadVersionMangament::setUpgraderPath(upgraderPresent ? m_upgrader : m_dir.path() + "/missing/KvUpgradeProcess");
     KvLocalEncoding::apply(); // as after start-up's configuration
 

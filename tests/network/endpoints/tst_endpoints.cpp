@@ -610,7 +610,8 @@ private slots:
         QTest::addColumn<int>("failedSignals");
         QTest::newRow("optional") << 0 << QByteArray("{\"resultCode\":200,\"status\":0,\"url\":\"https:\\/\\/h/p a&b.zip\"}") << 0
                                   << "https://h/p a&b.zip" << 0;
-        QTest::newRow("required") << 0 << QByteArray(R"({"resultCode":"200","status":1,"url":"u"})") << 1 << "u" << 0;
+        QTest::newRow("required") << 0 << QByteArray("{\"resultCode\":\"200\",\"status\":1,\"url\":\"https://h/u.zip\"}") << 1
+                                  << "https://h/u.zip" << 0;
         QTest::newRow("no status") << 0 << QByteArray(R"({"resultCode":200})") << -1 << QString() << 0;
         QTest::newRow("refused") << 0 << QByteArray(R"({"resultCode":2,"resultMessage":"m"})") << -1 << QString() << 1;
         QTest::newRow("token expired") << 0 << QByteArray(R"({"resultCode":401})") << -1 << QString() << 1;
