@@ -1,5 +1,6 @@
 #include "KvApplication.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,12 @@ KvApplication::KvApplication(int &argc, char **argv, const KvHandOverTimeouts &t
     }
 }
 
+KvApplication::~KvApplication()
+{
+    if (!m_resourceData.isEmpty())
+        QResource::unregisterResource(reinterpret_cast<const uchar *>(m_resourceData.constData()));
+}
+
 void KvApplication::newLocalConnection()
 {
     QLocalSocket *socket = m_localServer->nextPendingConnection();
@@ -71,11 +78,30 @@ void KvApplication::warn(const QString &text)
     QMessageBox::warning(nullptr, tr("Warning"), text);
 }
 
-bool KvApplication::registerResourceFile(const QString &path)
+bool KvApplication::hasDigest(const QByteArray &data, const QByteArray &expectedSha256)
+{
+    return !expectedSha256.isEmpty()
+        && QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() == expectedSha256.toLower();
+}
+
+bool KvApplication::registerResourceFile(const QByteArray &expectedSha256, const QString &path)
 {
     const QString file = path.isEmpty() ? applicationDirPath() + QLatin1String(kResourceFileName) : path;
-    if (QResource::registerResource(file))
+    QByteArray data;
+    const QFileInfo info(file);
+    QFile input(file);
+    if (info.isFile() && info.size() <= kResourceFileSizeLimit && input.open(QIODevice::ReadOnly))
+        data = input.read(kResourceFileSizeLimit + 1);
+    if (data.isEmpty() || data.size() > kResourceFileSizeLimit) {
+        qDebug() << "resource file missing or unreadable:" << file;
+    } else if (!hasDigest(data, expectedSha256)) {
+        qDebug() << "resource file damaged or foreign, not registered:" << file;
+    } else if (QResource::registerResource(reinterpret_cast<const uchar *>(data.constData()))) {
+        if (!m_resourceData.isEmpty())
+            QResource::unregisterResource(reinterpret_cast<const uchar *>(m_resourceData.constData()));
+        m_resourceData = data;
         return true;
+    }
     warn(tr("Faild to load rcc file.") + QLatin1Char('/') + QFileInfo(file).absoluteFilePath());
     return false;
 }

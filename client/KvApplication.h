@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QString>
 
 class QLocalServer;
@@ -20,7 +21,9 @@ struct KvHandOverTimeouts
 // what it receives.
 //
 // It also loads the start-up resources (resource file, translation, style sheet); each failure is
-// shown in a warning box and start-up goes on with what could be loaded.
+// shown in a warning box and start-up goes on with what could be loaded. The resource file is
+// registered only when its SHA-256 is the one the build recorded: Qt trusts its inner offsets, so a
+// damaged file would crash the lookup instead of failing it.
 class KvApplication final : public QApplication
 {
     Q_OBJECT
@@ -34,13 +37,21 @@ public:
     // Left beside the programs by an upgrade package, so an upgraded installation can be told apart.
     static constexpr const char *kUpgradeMarkerName = "/upgrade-marker.txt";
 
+    // Largest resource file read for the check.
+    static constexpr qint64 kResourceFileSizeLimit = 64 * 1024 * 1024;
+
     KvApplication(int &argc, char **argv, const KvHandOverTimeouts &timeouts = KvHandOverTimeouts());
+    ~KvApplication() override;
 
     // True when another instance was found and has been handed this instance's argument.
     bool isRunning() const { return m_running; }
 
-    // Registers the resource file (application directory + "/KIRAVO.rcc" by default).
-    bool registerResourceFile(const QString &path = QString());
+    // Registers the resource file (application directory + "/KIRAVO.rcc" by default) when its
+    // SHA-256 equals expectedSha256 (hex); the bytes checked are the bytes registered. A missing,
+    // unreadable or different file takes the warning road instead.
+    bool registerResourceFile(const QByteArray &expectedSha256, const QString &path = QString());
+    // True when data's SHA-256 is expectedSha256 (hex, either case); an empty expectation never matches.
+    static bool hasDigest(const QByteArray &data, const QByteArray &expectedSha256);
     // Loads the Chinese translation into translator; the caller installs it either way.
     bool loadTranslation(QTranslator &translator);
     // Applies the application style sheet.
@@ -58,4 +69,6 @@ private:
     KvHandOverTimeouts m_timeouts;
     bool m_running = false;
     QLocalServer *m_localServer = nullptr;
+    // The registered resource data; Qt reads it in place for the rest of the run.
+    QByteArray m_resourceData;
 };

@@ -5,6 +5,7 @@
 #include "platform/KvProcessUtil.h"
 #include "config/KvSysConfig.h"
 #include "KvUpgreadVersionMangament.h"
+#include "KvResourceDigest.h" // generated when KIRAVO.rcc is packed
 
 #include <QDir>
 #include <QTranslator>
@@ -23,14 +24,15 @@ int main(int argc, char *argv[])
     terminateProcessByName(QString::fromLatin1(kEngineProcessName));
 
     // On a new machine the directory does not exist yet, and the log would be lost without it.
-    QDir().mkpath(KvSysConfig::userDataDirectory());
+    // Owner only (and tightened when found wider): it holds the token and the logs.
+    KvSysConfig::ensureUserDataDirectory();
     KvLogHandler::install();
 
     KvSysConfig::loadSystemConfig();
     KvSysConfig::loadUserToken();
     app.logUpgradeMarker();
 
-    app.registerResourceFile();
+    app.registerResourceFile(QByteArray(kKiravoRccSha256));
     QTranslator translator;
     app.loadTranslation(translator);
     app.installTranslator(&translator);

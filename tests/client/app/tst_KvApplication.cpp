@@ -2,8 +2,12 @@
 // start-up resources with their warning boxes.
 #include "KvApplication.h"
 #include "KvModalAnswerer.h"
+#include "KvResourceDigest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
 #include <QLabel>
@@ -30,6 +34,8 @@ private slots:
     void logsHandedOverWord();
     void missingResourcesWarnInOrder();
     void resourcesLoad();
+    void damagedResourceFileIsRefused_data();
+    void damagedResourceFileIsRefused();
 };
 
 void tst_KvApplication::init()
@@ -81,7 +87,7 @@ void tst_KvApplication::missingResourcesWarnInOrder()
         answerer.answer(QMessageBox::Ok);
 
     const QString missing = QStringLiteral(KV_ARTIFACT_DIR "/no-such-dir/KIRAVO.rcc");
-    QVERIFY(!app->registerResourceFile(missing));
+    QVERIFY(!app->registerResourceFile(QByteArray(kKiravoRccSha256), missing));
     QTranslator translator;
     QVERIFY(!app->loadTranslation(translator));
     QVERIFY(!app->loadStyleSheet());
@@ -98,7 +104,8 @@ void tst_KvApplication::resourcesLoad()
     KvModalAnswerer answerer; // a failure must show as a failed check, not as a box nobody closes
     for (int i = 0; i < 3; ++i)
         answerer.answer(QMessageBox::Ok);
-    QVERIFY(app->registerResourceFile(QStringLiteral(KV_BIN_DIR "/KIRAVO.rcc")));
+    // The digest compiled into the program is the one of the file this build packed.
+    QVERIFY(app->registerResourceFile(QByteArray(kKiravoRccSha256), QStringLiteral(KV_BIN_DIR "/KIRAVO.rcc")));
     QTranslator translator;
     QVERIFY(app->loadTranslation(translator));
     QVERIFY(app->installTranslator(&translator));
@@ -120,6 +127,63 @@ void tst_KvApplication::resourcesLoad()
     }
     app->removeTranslator(&translator);
     app->setStyleSheet(QString());
+}
+
+// A resource file that is not byte for byte the one the build packed is refused before Qt reads it
+// (Qt trusts its inner offsets and crashed on a damaged one): the rcc warning, no crash, nothing
+// registered.
+void tst_KvApplication::damagedResourceFileIsRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("offset"); // from the end of the file when negative
+    QTest::newRow("byte flipped near the end") << "flip" << -16;
+    QTest::newRow("last byte flipped") << "flip" << -1;
+    QTest::newRow("header byte flipped") << "flip" << 5;
+    QTest::newRow("byte flipped in the middle") << "flipMiddle" << 0;
+    QTest::newRow("cut short") << "truncate" << -100;
+    QTest::newRow("a byte appended") << "append" << 0;
+    QTest::newRow("empty file") << "empty" << 0;
+    QTest::newRow("a directory") << "directory" << 0;
+    QTest::newRow("intact, but no digest to compare") << "noDigest" << 0;
+}
+
+void tst_KvApplication::damagedResourceFileIsRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, offset);
+    auto *app = qobject_cast<KvApplication *>(qApp);
+    QFile original(QStringLiteral(KV_BIN_DIR "/KIRAVO.rcc"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    QVERIFY(bytes.size() > 200);
+    QByteArray expected(kKiravoRccSha256);
+    if (damage == "flip" || damage == "flipMiddle") {
+        const int at = damage == "flipMiddle" ? bytes.size() / 2 : offset < 0 ? bytes.size() + offset : offset;
+        bytes[at] = char(bytes.at(at) ^ 0x5a);
+    } else if (damage == "truncate") {
+        bytes.truncate(bytes.size() + offset);
+    } else if (damage == "empty") {
+        bytes.clear();
+    } else if (damage == "append") {
+        bytes.append('\0');
+    } else if (damage == "noDigest") {
+        expected.clear();
+    }
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("KIRAVO.rcc"));
+    if (damage == "directory") {
+        QVERIFY(QDir().mkpath(copy));
+    } else {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
+    KvModalAnswerer answerer;
+    answerer.answer(QMessageBox::Ok);
+    answerer.answer(QMessageBox::Ok); // an unexpected second box shows in the texts instead of hanging
+    QVERIFY(!app->registerResourceFile(expected, copy));
+    QCOMPARE(answerer.seenTexts(), QStringList{"Faild to load rcc file./" + copy});
 }
 
 int main(int argc, char **argv)
