@@ -181,7 +181,7 @@ void KvMainWindow::buildPersonalButton()
         connect(action, &QAction::triggered, this, entry.slot);
         m_personalButton->addAction(action);
     }
-    m_personalButton->setText(tr("Not Log In"));
+    m_personalButton->setDisplayName(tr("Not Log In"));
     m_personalButton->setIconPath(QString::fromLatin1(KvSessionController::kNoUserIcon));
     connect(m_personalButton, &QToolButton::clicked, this, &KvMainWindow::slotPersonalButtonClick);
     addTitleBarWidget(m_personalButton);
@@ -518,7 +518,7 @@ void KvMainWindow::setDefaultBackground()
 
 void KvMainWindow::setPersonalButtonText(const QString &text)
 {
-    m_personalButton->setText(text);
+    m_personalButton->setDisplayName(text);
 }
 
 void KvMainWindow::setPersonalButtonIcon(const QString &path)

@@ -21,6 +21,19 @@ KvPersonalToolButtoncustom::KvPersonalToolButtoncustom(QWidget *parent)
     setIconSize(scaledSize(kIconSize, kIconSize));
 }
 
+void KvPersonalToolButtoncustom::setDisplayName(const QString &name)
+{
+    QString oneLine = name;
+    for (QChar &c : oneLine) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    m_displayName = oneLine;
+    ensurePolished(); // the style sheet may change the font the width is measured in
+    setText(fontMetrics().elidedText(oneLine, Qt::ElideRight, std::max(1, scaled(kMaxTextWidth))));
+    setToolTip(oneLine);
+}
+
 void KvPersonalToolButtoncustom::setIconPath(const QString &path)
 {
     const QPixmap picture(path);

@@ -4,6 +4,8 @@
 
 // The title bar's personal button: the signed-in user's picture and name ("Not Log In" while nobody
 // is signed in). Clicking it opens the personal menu; its actions are the menu's choices.
+// The name comes from the backend and can be of any length: it is shown on one line, elided to
+// kMaxTextWidth designed pixels, with the whole name as the tool tip, so the title bar keeps its size.
 class KvPersonalToolButtoncustom final : public QToolButton
 {
     Q_OBJECT
@@ -13,8 +15,13 @@ public:
     static constexpr int kIconSize = 40;
     static constexpr int kFontPixelSize = 18;
     static constexpr const char *kFontFamily = "Microsoft YaHei";
+    static constexpr int kMaxTextWidth = 240;
 
     explicit KvPersonalToolButtoncustom(QWidget *parent = nullptr);
+
+    // Shows name (line breaks and other control characters as spaces), elided when too wide.
+    void setDisplayName(const QString &name);
+    QString displayName() const { return m_displayName; }
 
     // The picture at path (a file or a resource); an unreadable picture leaves the previous one.
     void setIconPath(const QString &path);
@@ -22,4 +29,5 @@ public:
 
 private:
     QString m_iconPath;
+    QString m_displayName;
 };
