@@ -7,7 +7,7 @@
 #include "KvUpgreadVersionMangament.h"
 #include "KvResourceDigest.h" // generated when KIRAVO.rcc is packed
 
-#include <QDir>
+#include <QFileInfo>
 #include <QTranslator>
 
 namespace {
@@ -21,7 +21,8 @@ int main(int argc, char *argv[])
     if (app.isRunning())
         return 0;
 
-    terminateProcessByName(QString::fromLatin1(kEngineProcessName));
+    // Only an engine no client looks after: one whose client is running (another session) is spared.
+    terminateProcessByName(QString::fromLatin1(kEngineProcessName), QFileInfo(app.applicationFilePath()).fileName());
 
     // On a new machine the directory does not exist yet, and the log would be lost without it.
     // Owner only (and tightened when found wider): it holds the token and the logs.
