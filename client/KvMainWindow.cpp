@@ -257,9 +257,7 @@ void KvMainWindow::openWorkingPage(int page)
 {
     if (navigation().currentPage == KvNavigationState::HomePage)
         setDefaultBackground();
-    const int shown = KvSession::instance().signedIn() ? page : int(KvNavigationState::SignInPage);
-    navigation().currentPage = shown;
-    showPage(shown);
+    openPage(KvSession::instance().signedIn() ? page : int(KvNavigationState::SignInPage));
 }
 
 void KvMainWindow::videoMeetingClickedSlot()
@@ -277,35 +275,30 @@ void KvMainWindow::myMeetingsClickedSlot()
     if (navigation().currentPage == KvNavigationState::HomePage)
         setDefaultBackground();
     if (!KvSession::instance().signedIn()) {
-        navigation().currentPage = KvNavigationState::SignInPage;
-        showPage(KvNavigationState::SignInPage);
+        openPage(KvNavigationState::SignInPage);
         return;
     }
     KvQueryMyMeetingListNetwork::instance()->send(KvNetwork::Post, 1, 1000);
-    navigation().currentPage = KvNavigationState::MyMeetingsPage;
-    showPage(KvNavigationState::MyMeetingsPage);
+    openPage(KvNavigationState::MyMeetingsPage);
     if (!webPageConnected())
         showBusy(tr("Loading..."));
 }
 
 void KvMainWindow::inviteDlgShowSlot()
 {
-    navigation().currentPage = KvNavigationState::AttendeePickerPage;
-    showPage(KvNavigationState::AttendeePickerPage);
+    openPage(KvNavigationState::AttendeePickerPage);
 }
 
 void KvMainWindow::inviteDlgCloseSlot()
 {
-    navigation().currentPage = KvNavigationState::StartMeetingPage;
-    showPage(KvNavigationState::StartMeetingPage);
+    openPage(KvNavigationState::StartMeetingPage);
 }
 
 void KvMainWindow::slotLogin()
 {
     if (KvSession::instance().signedIn())
         return;
-    navigation().currentPage = KvNavigationState::SignInPage;
-    showPage(KvNavigationState::SignInPage);
+    openPage(KvNavigationState::SignInPage);
 }
 
 void KvMainWindow::showMainFrame()

@@ -133,6 +133,25 @@
     </message>
 </context>
 <context>
+    <name>KvRequestFailureHandler</name>
+    <message>
+        <source>Login is invalid. Please login again</source>
+        <translation>登录已失效，请重新登录</translation>
+    </message>
+    <message>
+        <source>Login is invalid. Please login again.</source>
+        <translation>登录已失效，请重新登录。</translation>
+    </message>
+    <message>
+        <source>The network request timed out. Please check the network connection.</source>
+        <translation>网络请求超时，请检查网络连接。</translation>
+    </message>
+    <message>
+        <source>The network connection has been disconnected.</source>
+        <translation>网络连接已断开。</translation>
+    </message>
+</context>
+<context>
     <name>KvSessionController</name>
     <message>
         <source>The account is in use and cannot stop the service.</source>

@@ -10,6 +10,7 @@
 #include "view/KvMainWindowView.h"
 #include "state/KvNavigationState.h"
 #include "KvNetwork.h"
+#include "view/KvRequestFailureHandler.h"
 #include "session/KvRetryPause.h"
 #include "KvSaveLogNetwork.h"
 #include "KvSdkLoginNotifyKiravoNetwork.h"
@@ -168,23 +169,7 @@ void KvSessionController::updatePersonalButton()
 
 void KvSessionController::reportFailure(const QString &text, bool showOtherErrors)
 {
-    if (text == QLatin1String(KvNetwork::kTokenExpiredText)) {
-        if (webPageConnected()) {
-            KvWebPageNotices::instance().sendTokenInvalid(KvWebPageNotices::kEventType, KvWebPageNotices::kStatusCode);
-        } else {
-            m_view.showPage(KvNavigationState::SignInPage);
-            KvNavigationState::instance().currentPage = KvNavigationState::SignInPage;
-            if (KvConferenceState::instance().state == KvConferenceState::InConference && session().sdkSignedIn())
-                m_engine.logout();
-        }
-        m_view.showToast(tr("Login is invalid. Please login again"));
-    } else if (text.contains(QLatin1String("error_code=504"))) {
-        m_view.showToast(tr("The network request timed out. Please check the network connection."));
-    } else if (text.contains(QLatin1String("error_code=0"))) {
-        m_view.showToast(tr("The network connection has been disconnected."));
-    } else if (showOtherErrors && !webPageConnected()) {
-        m_view.showToast(text);
-    }
+    KvRequestFailureHandler(m_view, m_engine, KvRequestFailureHandler::mainWindow(showOtherErrors)).handle(text);
 }
 
 void KvSessionController::startEngineForUser()
@@ -343,8 +328,7 @@ void KvSessionController::loginSuccessedSlot()
 {
     m_view.setDefaultBackground();
     m_view.clearAttendeeSelection();
-    m_view.showPage(KvNavigationState::HomePage);
-    KvNavigationState::instance().currentPage = KvNavigationState::HomePage;
+    m_view.openPage(KvNavigationState::HomePage);
     session().markSignedIn(true);
     startEngineForUser();
     m_caches.startDirectoryCache();
@@ -388,6 +372,9 @@ void KvSessionController::slotLogoutKiravo()
 void KvSessionController::signOutLocally()
 {
     session().markSignedIn(false);
+    // Conferences queued for this user must not run when the engine next signs in, perhaps as
+    // somebody else.
+    KvConferenceState::instance().pendingTasks.clear();
     m_view.setPersonalButtonText(tr("Not Log In"));
     m_view.setPersonalButtonIcon(QString::fromLatin1(kNoUserIcon));
     m_view.resetCentrePages();

@@ -1,21 +1,15 @@
 #pragma once
 
+#include "view/KvScreenView.h"
+
 #include <QString>
 
-// What the session and conference controllers need of the screen. The main window implements it;
-// tests implement it with a recorder. Every call is made on the user-interface thread.
-class KvMainWindowView
+// What the session and conference controllers need of the screen: a screen's pages, toasts and busy
+// overlay, and the window itself. The main window implements it; tests implement it with a recorder.
+// Every call is made on the user-interface thread.
+class KvMainWindowView : public KvScreenView
 {
 public:
-    virtual ~KvMainWindowView() = default;
-
-    // Brings the page with this index (KvNavigationState::Page) to the front.
-    virtual void showPage(int index) = 0;
-    // A message bubble with no parent.
-    virtual void showToast(const QString &text) = 0;
-    // The one busy overlay, anchored to the main window.
-    virtual void showBusy(const QString &text) = 0;
-    virtual void hideBusy() = 0;
     virtual void minimizeWindow() = 0;
     // Shows the window maximized or normal, as the start-maximized flag says.
     virtual void showWindow() = 0;
