@@ -165,6 +165,13 @@ def nav_button(glyph, label, checked):
     return svg(260, 64, body)
 
 
+def chairman_badge():
+    # The chairman mark of a person chip: a small crown on an accent pill, 2:1 like its place.
+    body = (f'<rect x="1" y="1" width="58" height="28" rx="14" fill="{ACCENT}" stroke="{ACCENT_HI}" stroke-width="2"/>'
+            f'<path d="M19 22 L17 9 L24.5 14.5 L30 6 L35.5 14.5 L43 9 L41 22 Z" fill="{WHITE}"/>')
+    return svg(60, 30, body)
+
+
 def blank_tip():
     body = (f'<ellipse cx="120" cy="170" rx="90" ry="12" fill="{PANEL_HI}"/>'
             f'<rect x="60" y="30" width="120" height="130" rx="14" fill="{PANEL}" stroke="{LINE}" stroke-width="3"/>'
@@ -186,6 +193,7 @@ VECTORS = {
     "mymeeting_left.svg": lambda: nav_button(g_list, "My Meetings", False),
     "mymeeting_left_check.svg": lambda: nav_button(g_list, "My Meetings", True),
     "blankTip.svg": blank_tip,
+    "chairman.svg": chairman_badge,
     "close.svg": lambda: icon(g_cross(WHITE, 5), 32),
     "minimize.svg": lambda: icon(g_minus_line(WHITE), 32),
     "fanhui.svg": lambda: icon(g_back(WHITE), 48),
