@@ -19,12 +19,25 @@ int s_sizeFactor = 2;
 constexpr int kBarMargin = 12;
 constexpr int kTopBarSpacing = 4;
 
-QFont textFont(int designedPixelSize)
+// The picker's texts: the designed size scaled with the screen, but never larger than the parts
+// sized by f allow (f is a whole number, the screen scale is not: on a 1366-pixel screen f is 1
+// while the scale is 0.71, and two 21-pixel digits would not fit a 22-pixel field).
+QFont textFont(int designedPixelSize, int factor)
 {
     QFont font(QString::fromLatin1(QCustomCalendarTimeWidget::kFontFamily));
-    font.setPixelSize(qMax(1, scaled(designedPixelSize)));
+    font.setPixelSize(qMax(1, qMin(scaled(designedPixelSize), designedPixelSize * factor / 2)));
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// Shrinks the widget's font until sample fits into room pixels (two digits into a field,
+// "取消" into its button), for the smallest sizes of f.
+void fitFont(QWidget *widget, const QString &sample, int room)
+{
+    QFont font = widget->font();
+    while (font.pixelSize() > 6 && QFontMetrics(font).horizontalAdvance(sample) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    widget->setFont(font);
 }
 
 QString utf8(const char *text)
@@ -79,6 +92,11 @@ QCustomCalendarTimeWidget::QCustomCalendarTimeWidget(QWidget *parent)
     buildTimeRow();
     buildBottomBar();
     fixSizes();
+    // Frame, border and the line edit's own margins take 6 pixels of a field.
+    for (TimeEditPopEdit *edit : {m_hourEdit, m_minuteEdit, m_secondEdit})
+        fitFont(edit, QStringLiteral("00"), edit->width() - 6);
+    for (QPushButton *button : {m_clearBtn, m_ensureBtn})
+        fitFont(button, button->text(), button->width() - 4);
     if (auto *box = qobject_cast<QVBoxLayout *>(layout())) {
         if (auto *view = findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))) {
             // Keep the focus frame off the cells too.
@@ -115,7 +133,7 @@ void QCustomCalendarTimeWidget::buildTopBar()
     m_leftMonthBtn = navButton("CalendarLeftMonthBtn");
     m_dataLabel = new QLabel(top);
     m_dataLabel->setObjectName(QStringLiteral("CalendarDataLabel"));
-    m_dataLabel->setFont(textFont(kTextPixelSize));
+    m_dataLabel->setFont(textFont(kTextPixelSize, m_factor));
     m_dataLabel->setAlignment(Qt::AlignCenter);
     m_rightMonthBtn = navButton("CalendarRightMonthBtn");
     m_rightYearBtn = navButton("CalendarRightYearBtn");
@@ -144,13 +162,13 @@ void QCustomCalendarTimeWidget::buildTimeRow()
     auto label = [&](const char *name, const char *text) {
         auto *l = new QLabel(utf8(text), timeRow);
         l->setObjectName(QString::fromLatin1(name));
-        l->setFont(textFont(kTextPixelSize));
+        l->setFont(textFont(kTextPixelSize, m_factor));
         return l;
     };
     auto field = [&](int kind, const char *name) {
         auto *edit = new TimeEditPopEdit(timeRow, kind);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setFont(textFont(kTextPixelSize));
+        edit->setFont(textFont(kTextPixelSize, m_factor));
         edit->setAlignment(Qt::AlignCenter);
         edit->setPopupHost(m_owner);
         return edit;
@@ -190,7 +208,7 @@ void QCustomCalendarTimeWidget::buildBottomBar()
     auto button = [&](const char *name, const char *text) {
         auto *b = new QPushButton(utf8(text), bottom);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFont(textFont(kTextPixelSize));
+        b->setFont(textFont(kTextPixelSize, m_factor));
         return b;
     };
     m_clearBtn = button("CalendarClearBtn", kClearText);

@@ -53,6 +53,22 @@ KvHeadPortrait::KvHeadPortrait(QWidget *parent)
     setChecked(false);
 
     connect(m_deleteBtn, &QPushButton::clicked, this, &KvHeadPortrait::slotDeleteClicked);
+    // A style sheet polishing a part (the application's button min-height and padding, or a new
+    // image for the delete button) may resize it; the parts keep their designed sizes.
+    for (QWidget *part : parts())
+        part->installEventFilter(this);
+}
+
+QList<QWidget *> KvHeadPortrait::parts() const
+{
+    return {m_checkBox, m_headPortrait, m_nameLabel, m_chairmanIcon, m_deleteBtn};
+}
+
+bool KvHeadPortrait::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && parts().contains(static_cast<QWidget *>(watched)))
+        placeParts();
+    return QFrame::eventFilter(watched, event);
 }
 
 KvHeadPortrait::~KvHeadPortrait()
@@ -286,6 +302,14 @@ void KvHeadPortrait::paintEvent(QPaintEvent *event)
 void KvHeadPortrait::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
+    placeParts();
+}
+
+void KvHeadPortrait::placeParts()
+{
+    if (m_placing)
+        return;
+    m_placing = true;
     const int w = width();
     const int h = height();
     fixPartSizes();
@@ -301,4 +325,5 @@ void KvHeadPortrait::resizeEvent(QResizeEvent *event)
     // The picture was drawn for the old size of the avatar.
     if (m_showingPicture && picture != m_headPortrait->pixmap(Qt::ReturnByValue).size())
         showPicture(m_avatarPath);
+    m_placing = false;
 }

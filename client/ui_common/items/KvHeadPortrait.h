@@ -3,6 +3,7 @@
 #include "KvStyleSheet.h"
 
 #include <QFrame>
+#include <QList>
 #include <QString>
 
 class KvSVGLabel;
@@ -133,8 +134,11 @@ protected:
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QList<QWidget *> parts() const;
+    void placeParts();
     void fixPartSizes();
     void applyFrameStyle();
     bool showPicture(const QString &path);
@@ -165,4 +169,5 @@ private:
     QString m_defaultImage;
     bool m_showingPicture = false;
     int m_pictureTries = 0;
+    bool m_placing = false;
 };

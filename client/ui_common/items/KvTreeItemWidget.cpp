@@ -29,8 +29,13 @@ KvTreeItemWidget::KvTreeItemWidget(QWidget *parent)
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_selectAllLabel->setObjectName(QStringLiteral("selectAllLabel"));
     // The select-all button reads as a link: the owner's style gives its colour, this keeps the
-    // platform's button face off it.
-    setStyleSheet(QStringLiteral("QPushButton#selectAllLabel{background:transparent;border:none;}"));
+    // application's button face off both buttons. The arrow's size is given here too, since an
+    // application style with a button min-height would otherwise override a fixed size.
+    const QString arrow = QString::number(scaled(kArrowSize));
+    setStyleSheet(QStringLiteral("QPushButton#selectAllLabel{background:transparent;border:none;}"
+                                 "QPushButton#arrowBtn{background:transparent;border:none;padding:0;"
+                                 "min-width:%1px;max-width:%1px;min-height:%1px;max-height:%1px;}")
+                      .arg(arrow));
 
     m_arrowBtn->setFixedSize(scaledSize(kArrowSize, kArrowSize));
     m_arrowBtn->setCursor(Qt::PointingHandCursor);
