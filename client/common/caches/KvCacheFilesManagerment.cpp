@@ -235,8 +235,20 @@ void KvCacheFilesManagerment::slotNetworkDownLoadFinish(QString loaclPath)
 
 void KvCacheFilesManagerment::slotNetworkDownLoadFailed(QString loaclPath)
 {
-    if (m_pending.remove(loaclPath) > 0)
-        startNext();
+    const auto pending = m_pending.find(loaclPath);
+    if (pending == m_pending.end())
+        return;
+    const QString url = pending.value();
+    m_pending.erase(pending);
+    // Collected first: a receiver may hand over a new list.
+    QStringList users;
+    for (auto it = m_userPictures.cbegin(); it != m_userPictures.cend(); ++it) {
+        if (it.value() == url)
+            users.append(it.key());
+    }
+    for (const QString &user : qAsConst(users))
+        emit cacheFailed(user);
+    startNext();
 }
 
 void KvCacheFilesManagerment::filingDone(const QString &downloaded, QFutureWatcher<QStringList> *watcher)

@@ -21,7 +21,8 @@ class KvDownLoadNetwork;
 // downloaded once into "<images>/<URL file name>", at most kParallelDownloads at a time; every
 // finished, failed or stalled download lets the next queued one start. A finished download is filed
 // on the global thread pool for every user who has that URL (fileUserPicture()); cacheFinish(path)
-// then reports each user picture in place. Filing tasks never overlap, and no download writes a file
+// then reports each user picture in place; cacheFailed(path) reports each user picture whose
+// download failed (a person chip stops waiting for it). Filing tasks never overlap, and no download writes a file
 // that is still being filed. Ids and URLs that would name a file outside the cache are skipped.
 // GUI thread only, apart from the filing tasks.
 class KvCacheFilesManagerment final : public QObject
@@ -63,6 +64,7 @@ signals:
     void startThread(QThread::Priority priority);
     void startThread();
     void cacheFinish(QString userPicturePath);
+    void cacheFailed(QString userPicturePath);
 
 public slots:
     void slotNetworkDownLoadFinish(QString loaclPath);

@@ -11,6 +11,10 @@ KvLogoManagerment::KvLogoManagerment()
     : m_download(new KvDownLoadNetwork(this))
 {
     connect(m_download, &KvDownLoadNetwork::downloadFinish, this, &KvLogoManagerment::slotNetworkDownLoadFinish);
+    connect(m_download, &KvDownLoadNetwork::downloadFailed, this, [this](const QString &local) {
+        if (m_callbacks.contains(local))
+            emit pictureFailed(local);
+    });
 }
 
 KvLogoManagerment::~KvLogoManagerment() = default;

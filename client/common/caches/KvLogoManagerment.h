@@ -18,8 +18,9 @@ class KvDownLoadNetwork;
 // "<images>/<its file name>" (localPath()). When that file exists, image() returns true and the
 // caller shows it at once (the callback is not called). Otherwise it starts a download, returns
 // false, and every callback waiting for that file is called with its local path once a download
-// of it finishes. A failed download calls nothing; the callbacks stay for the next attempt. A
-// callback given a context object is dropped with it. GUI thread only.
+// of it finishes. A failed download calls nothing; the callbacks stay for the next attempt, and
+// pictureFailed(local path) tells whoever shows the picture (a person chip stops waiting for it).
+// A callback given a context object is dropped with it. GUI thread only.
 class KvLogoManagerment final : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     void reset();
     // reset() on the shared object, if it was ever made.
     static void resetForTests();
+
+signals:
+    // A download of a picture that callbacks wait for failed.
+    void pictureFailed(QString localPath);
 
 private slots:
     void slotNetworkDownLoadFinish(QString loaclPath);

@@ -174,6 +174,61 @@ private slots:
         }
     }
 
+    // A failed download of a waited-for picture is reported once, with its local path, so that the
+    // chips showing it stop waiting; a picture that arrives reports no failure.
+    void logoFailureReported_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("failures");
+        QTest::newRow("not found") << 404 << 1;
+        QTest::newRow("arrives") << 200 << 0;
+    }
+    void logoFailureReported()
+    {
+        QFETCH(int, status);
+        QFETCH(int, failures);
+        KvTestReply reply = pictureReply("user picture bytes");
+        reply.status = status;
+        m_server->setReply(QStringLiteral("/storage/icons/me.png"), reply);
+        KvLogoManagerment *logos = KvLogoManagerment::instance();
+        QSignalSpy failed(logos, &KvLogoManagerment::pictureFailed);
+        int arrived = 0;
+        QVERIFY(!logos->image(QStringLiteral("icons/me.png"), [&](const QString &) { ++arrived; }));
+        QTRY_COMPARE_WITH_TIMEOUT(downloadsOf(logos)->runningCount(), 0, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), failures);
+        QCOMPARE(arrived, 1 - failures);
+        if (failures)
+            QCOMPARE(failed.first().first().toString(), logos->localPath(QStringLiteral("icons/me.png")));
+    }
+
+    // In the directory batch every user whose picture download failed is reported once, users
+    // sharing the failed URL each; users whose picture arrived are not.
+    void batchFailureReported()
+    {
+        KvTestReply missing = pictureReply(QByteArray());
+        missing.status = 404;
+        m_server->setReply(QStringLiteral("/storage/avatars/gone.png"), missing);
+        m_server->setReply(QStringLiteral("/storage/avatars/here.png"), pictureReply("here"));
+        QMap<QString, QString> list;
+        list.insert(QStringLiteral("u1"), m_server->url(QStringLiteral("/storage/avatars/gone.png")));
+        list.insert(QStringLiteral("u2"), m_server->url(QStringLiteral("/storage/avatars/gone.png")));
+        list.insert(QStringLiteral("u3"), m_server->url(QStringLiteral("/storage/avatars/here.png")));
+        KvCacheFilesManagerment *cache = KvCacheFilesManagerment::instance();
+        QSignalSpy failed(cache, &KvCacheFilesManagerment::cacheFailed);
+        QSignalSpy filed(cache, &KvCacheFilesManagerment::cacheFinish);
+        cache->slotSetDownLoadList(list);
+        QTRY_COMPARE_WITH_TIMEOUT(filed.count(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(cache->runningCount(), 0, 20000);
+        QStringList failedUsers;
+        for (const QList<QVariant> &call : failed)
+            failedUsers.append(call.first().toString());
+        failedUsers.sort();
+        QCOMPARE(failedUsers, (QStringList{KvCacheFilesManagerment::userPicturePath(QStringLiteral("u1")),
+                                           KvCacheFilesManagerment::userPicturePath(QStringLiteral("u2"))}));
+        QCOMPARE(requestsFor(*m_server, QStringLiteral("/storage/avatars/gone.png")), 1);
+    }
+
     // The user's own picture: a whole URL is fetched as it is, a storage key below the storage base.
     void ownPictureAddress_data()
     {
