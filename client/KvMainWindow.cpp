@@ -1,6 +1,7 @@
 #include "KvMainWindow.h"
 
 #include "KvAnimationStackedWidget.h"
+#include "conference/KvConferenceBookkeeping.h"
 #include "conference/KvConferenceController.h"
 #include "engine/KvEngineCalls.h"
 #include "KvHelpCenterFrame.h"
@@ -422,15 +423,18 @@ void KvMainWindow::slotNotifyKiravoFailed(QString strFailedResponse)
     m_session->slotNotifyKiravoFailed(strFailedResponse);
 }
 
-void KvMainWindow::slotUpdateMeetingTimeSuccess(QString strSuccessResponse)
-{
-    m_conference->slotUpdateMeetingTimeSuccess(strSuccessResponse);
-}
-
-void KvMainWindow::slotUpdateMeetingTimeFailed(QString strFailedResponse)
-{
-    m_conference->slotUpdateMeetingTimeFailed(strFailedResponse);
-}
+// The conference's backend bookkeeping answers under the window's slot names.
+void KvMainWindow::slotUpdateMeetingTimeSuccess(QString text) { m_conference->bookkeeping()->slotUpdateMeetingTimeSuccess(text); }
+void KvMainWindow::slotUpdateMeetingTimeFailed(QString text) { m_conference->bookkeeping()->slotUpdateMeetingTimeFailed(text); }
+void KvMainWindow::slotConferenceSaveSuccess(QString text) { m_conference->bookkeeping()->slotConferenceSaveSuccess(text); }
+void KvMainWindow::slotConferenceSaveFailed(QString text) { m_conference->bookkeeping()->slotConferenceSaveFailed(text); }
+void KvMainWindow::slotAddAttendeeSuccess(QString text) { m_conference->bookkeeping()->slotAddAttendeeSuccess(text); }
+void KvMainWindow::slotAddAttendeeFailed(QString text) { m_conference->bookkeeping()->slotAddAttendeeFailed(text); }
+void KvMainWindow::slotSendMeetingTipSuccess(QString text) { m_conference->bookkeeping()->slotSendMeetingTipSuccess(text); }
+void KvMainWindow::slotSendMeetingTipFailed(QString text) { m_conference->bookkeeping()->slotSendMeetingTipFailed(text); }
+void KvMainWindow::slotConferenceFinishSuccess(QString text) { m_conference->bookkeeping()->slotConferenceFinishSuccess(text); }
+void KvMainWindow::slotConferenceFinishFailed(QString text) { m_conference->bookkeeping()->slotConferenceFinishFailed(text); }
+void KvMainWindow::runFirstPendingTask() { m_conference->runFirstPendingTask(); }
 
 void KvMainWindow::slotCheckAccessTokenSuccess(QString strSuccessResponse)
 {
@@ -459,7 +463,7 @@ void KvMainWindow::slotLogoutKiravo()
 
 void KvMainWindow::slotUpdateMeetingTime()
 {
-    m_conference->slotUpdateMeetingTime();
+    m_conference->bookkeeping()->slotUpdateMeetingTime();
 }
 
 void KvMainWindow::slotExitLogin()
@@ -528,6 +532,19 @@ void KvMainWindow::resetCentrePages()
 void KvMainWindow::clearAttendeeSelection()
 {
     m_videoMeetingFrame->updateMeetingUserListSlot();
+}
+
+QStringList KvMainWindow::chosenAttendeeIds() const
+{
+    // The attendee picker's confirmed selection; the picker arrives with the company directory.
+    return {};
+}
+
+void KvMainWindow::showInviteDialog()
+{
+    // The directory screens fill the dialog when it is shown; here it only comes up.
+    m_inviteDlg->show();
+    m_inviteDlg->raise();
 }
 
 void KvMainWindow::exitProcess(int status)

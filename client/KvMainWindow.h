@@ -81,6 +81,15 @@ public slots:
     void slotNotifyKiravoFailed(QString strFailedResponse);
     void slotUpdateMeetingTimeSuccess(QString strSuccessResponse);
     void slotUpdateMeetingTimeFailed(QString strFailedResponse);
+    void slotConferenceSaveSuccess(QString strSuccessResponse);
+    void slotConferenceSaveFailed(QString strFailedResponse);
+    void slotAddAttendeeSuccess(QString strSuccessResponse);
+    void slotAddAttendeeFailed(QString strFailedResponse);
+    void slotSendMeetingTipSuccess(QString strSuccessResponse);
+    void slotSendMeetingTipFailed(QString strFailedResponse);
+    void slotConferenceFinishSuccess(QString strSuccessResponse);
+    void slotConferenceFinishFailed(QString strFailedResponse);
+    void runFirstPendingTask();
     void slotCheckAccessTokenSuccess(QString strSuccessResponse);
     void slotCheckAccessTokenFailed(QString strFailedResponse);
     void slotGetServicePlanSuccess(QString strSuccessResponse);
@@ -123,6 +132,8 @@ private:
     void setPersonalButtonIcon(const QString &path) override;
     void resetCentrePages() override;
     void clearAttendeeSelection() override;
+    QStringList chosenAttendeeIds() const override;
+    void showInviteDialog() override;
     void exitProcess(int status) override;
 
     void buildTrayIcon();

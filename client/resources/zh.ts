@@ -21,6 +21,112 @@
     </message>
 </context>
 <context>
+    <name>KvConferenceController</name>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>There is currently a call.</source>
+        <translation>当前有通话正在进行。</translation>
+    </message>
+    <message>
+        <source>Failed to join meeting</source>
+        <translation>加入会议失败</translation>
+    </message>
+    <message>
+        <source>Hang up by chairman.</source>
+        <translation>主持人已挂断。</translation>
+    </message>
+    <message>
+        <source>Session timer timeout.</source>
+        <translation>会话计时超时。</translation>
+    </message>
+    <message>
+        <source>No stream.</source>
+        <translation>没有媒体流。</translation>
+    </message>
+    <message>
+        <source>Conf resource has been run out.</source>
+        <translation>会议资源已用完。</translation>
+    </message>
+    <message>
+        <source>Invitation failed</source>
+        <translation>邀请失败</translation>
+    </message>
+    <message>
+        <source>Invitation sent</source>
+        <translation>邀请已发送</translation>
+    </message>
+    <message>
+        <source>Common failed.</source>
+        <translation>操作失败。</translation>
+    </message>
+    <message>
+        <source>The param is error.</source>
+        <translation>参数错误。</translation>
+    </message>
+    <message>
+        <source>Account or password error.</source>
+        <translation>账号或密码错误。</translation>
+    </message>
+    <message>
+        <source>Account locked.</source>
+        <translation>账号已锁定。</translation>
+    </message>
+    <message>
+        <source>Ip or device forbiden.</source>
+        <translation>IP或设备被禁止。</translation>
+    </message>
+    <message>
+        <source>Account or enterprise is not activated.</source>
+        <translation>账号或企业未激活。</translation>
+    </message>
+    <message>
+        <source>Should change password.</source>
+        <translation>请修改密码。</translation>
+    </message>
+    <message>
+        <source>Join conference with wrong id or password.</source>
+        <translation>会议号或密码错误，无法加入会议。</translation>
+    </message>
+    <message>
+        <source>Conference is locked.</source>
+        <translation>会议已锁定。</translation>
+    </message>
+    <message>
+        <source>Not in conference.</source>
+        <translation>不在会议中。</translation>
+    </message>
+    <message>
+        <source>Wait callback timeout.</source>
+        <translation>等待回应超时。</translation>
+    </message>
+    <message>
+        <source>In process.</source>
+        <translation>正在处理中。</translation>
+    </message>
+    <message>
+        <source>Valid when not login.</source>
+        <translation>未登录时有效。</translation>
+    </message>
+</context>
+<context>
+    <name>KvDetailsOfTheMyMeetingPage</name>
+    <message>
+        <source>Invite you to the meeting</source>
+        <translation>邀请您参加会议</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Copy this description and go to the [join meeting] page to open it</source>
+        <translation>复制此信息，打开[加入会议]页面即可入会</translation>
+    </message>
+</context>
+<context>
     <name>KvLoginFrame</name>
     <message>
         <source>The network request timed out. Please check the network connection.</source>
@@ -162,16 +268,8 @@
         <translation>正在关闭...</translation>
     </message>
     <message>
-        <source>Login is invalid. Please login again</source>
-        <translation>登录已失效，请重新登录</translation>
-    </message>
-    <message>
         <source>The network request timed out. Please check the network connection.</source>
         <translation>网络请求超时，请检查网络连接。</translation>
-    </message>
-    <message>
-        <source>The network connection has been disconnected.</source>
-        <translation>网络连接已断开。</translation>
     </message>
     <message>
         <source>Sdk Disconnected</source>

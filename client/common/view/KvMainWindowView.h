@@ -3,6 +3,7 @@
 #include "view/KvScreenView.h"
 
 #include <QString>
+#include <QStringList>
 
 // What the session and conference controllers need of the screen: a screen's pages, toasts and busy
 // overlay, and the window itself. The main window implements it; tests implement it with a recorder.
@@ -21,6 +22,10 @@ public:
     virtual void resetCentrePages() = 0;
     // Forgets the chosen attendees and redraws the start page's attendee list.
     virtual void clearAttendeeSelection() = 0;
+    // The user ids of the attendees chosen for the meeting being started (selected and confirmed).
+    virtual QStringList chosenAttendeeIds() const = 0;
+    // Empties and shows the in-meeting invite dialog.
+    virtual void showInviteDialog() = 0;
     // Ends the process with this status at once.
     virtual void exitProcess(int status) = 0;
 };

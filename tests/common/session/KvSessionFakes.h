@@ -18,6 +18,7 @@ struct KvFakeView final : KvMainWindowView {
     QString personalIcon;
     int page = -1;
     int exitStatus = -1;
+    QStringList chosenIds; // what chosenAttendeeIds() answers
 
     void showPage(int index) override { page = index; calls << QStringLiteral("page:%1").arg(index); }
     void showToast(const QString &text) override { toasts << text; }
@@ -30,6 +31,8 @@ struct KvFakeView final : KvMainWindowView {
     void setPersonalButtonIcon(const QString &path) override { personalIcon = path; }
     void resetCentrePages() override { calls << QStringLiteral("resetPages"); }
     void clearAttendeeSelection() override { calls << QStringLiteral("clearSelection"); }
+    QStringList chosenAttendeeIds() const override { return chosenIds; }
+    void showInviteDialog() override { calls << QStringLiteral("inviteDialog"); }
     void exitProcess(int status) override { exitStatus = status; calls << QStringLiteral("exit:%1").arg(status); }
 };
 

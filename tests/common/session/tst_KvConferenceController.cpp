@@ -1,5 +1,6 @@
 // The engine message dispatch, the conference tasks waiting for the engine's sign-in, and the
 // meeting-time reports, with recorders for the screen and the engine.
+#include "conference/KvConferenceBookkeeping.h"
 #include "conference/KvConferenceController.h"
 #include "state/KvConferenceState.h"
 #include "engine/KvEngineMessage.h"
@@ -224,9 +225,9 @@ void tst_KvConferenceController::meetingTimeTimer()
     QCOMPARE(m_conference->meetingTimeTimer()->interval(), 180000);
 
     // Reported only while signed in.
-    m_conference->slotUpdateMeetingTime();
+    m_conference->bookkeeping()->slotUpdateMeetingTime();
     KvSession::instance().markSignedIn(true);
-    m_conference->slotUpdateMeetingTime();
+    m_conference->bookkeeping()->slotUpdateMeetingTime();
     const auto updates = [this] {
         int count = 0;
         for (const KvTestRequest &request : m_server->requests())
