@@ -3,6 +3,7 @@
 #include "KvLogHandler.h"
 #include "engine/KvMeetingAgentCallback.h"
 #include "engine/KvMeetingAgentNotify.h"
+#include "platform/KvLocalEncoding.h"
 #include "state/KvSettings.h"
 
 #include <QDir>
@@ -98,7 +99,7 @@ void KvMeetingEngineAPI::fillInitRecord(MeetingAgentInitParam *record, const QSt
     std::memset(record, 0, sizeof *record);
     record->notify = KvMeetingAgentNotify::instance();
     record->callback = KvMeetingAgentCallback::instance();
-    setText(record->workDir, sizeof record->workDir, agentWorkDir(workDir), QTextCodec::codecForName("GB18030"));
+    setText(record->workDir, sizeof record->workDir, agentWorkDir(workDir), QTextCodec::codecForName(KvLocalEncoding::kCodecName));
     setText(record->appName, sizeof record->appName, QLatin1String(kAppName));
 }
 

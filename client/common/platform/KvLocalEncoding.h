@@ -5,8 +5,11 @@
 // encodes every file name and program argument, so it stays the system's (UTF-8) there, and only
 // the log is told to write GB18030: otherwise a home or install folder with some non-ASCII names
 // could no longer be opened, and the log and the remembered token would be lost.
+#include "KvLogHandler.h"
+
 namespace KvLocalEncoding {
-constexpr const char *kCodecName = "GB18030";
+// The day log's encoding, which the upgrader's log shares.
+constexpr const char *kCodecName = KvLogHandler::kDayLogCodecName;
 
 void apply();
 } // namespace KvLocalEncoding
