@@ -278,10 +278,9 @@ void KvConferenceController::runFirstPendingTask()
 
 void KvConferenceController::showMeetingList()
 {
-    KvNavigationState::instance().currentPage = KvNavigationState::MyMeetingsPage;
     if (!webPageConnected())
         m_view.showBusy(translated(kLoadingText));
-    m_view.showPage(KvNavigationState::MyMeetingsPage);
+    m_view.openPage(KvNavigationState::MyMeetingsPage);
 }
 
 void KvConferenceController::onCreateConfResult(uint result)

@@ -37,11 +37,13 @@ private:
     Message expectNamed(const QString &name, uint wParam)
     {
         const int index = m_cursor++;
-        if (!QTest::qWaitFor([&] { return m_messages.size() > index; }, enginetest::kWaitMs))
+        if (!QTest::qWaitFor([&] { return m_messages.size() > index; }, enginetest::kWaitMs)) {
+            m_mismatches << QStringLiteral("expected %1 (%2), got nothing").arg(name).arg(wParam);
             return {};
+        }
         const Message m = m_messages.at(index);
         if (m.name != name || m.wParam != wParam)
-            qWarning("expected %s (%u), got %s (%u)", qPrintable(name), wParam, qPrintable(m.name), m.wParam);
+            m_mismatches << QStringLiteral("expected %1 (%2), got %3 (%4)").arg(name).arg(wParam).arg(m.name).arg(m.wParam);
         return m;
     }
     // The calls the agent saw since the last look, from the watching connection.
@@ -73,11 +75,20 @@ private:
 
     QList<Message> m_messages;
     int m_cursor = 0;
+    // Messages that were not the expected ones; a test function with any fails in cleanup().
+    QStringList m_mismatches;
     enginetest::Control m_control;
     enginetest::Control m_watcher;
     int m_seenEvents = 0;
 
 private slots:
+    void cleanup()
+    {
+        const QStringList mismatches = m_mismatches;
+        m_mismatches.clear();
+        QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.join(QLatin1String("; "))));
+    }
+
     void initTestCase()
     {
         connect(KvMeetingAgentCallback::instance(), &KvMeetingAgentCallback::postSdkCallbackMessageSig, this,
