@@ -127,6 +127,48 @@
     </message>
 </context>
 <context>
+    <name>KvJoinMeetingFlow</name>
+    <message>
+        <source>You currently have a meeting in progress. Please leave or end the meeting before joining.</source>
+        <translation>您当前有会议正在进行，请先离开或结束该会议再加入。</translation>
+    </message>
+    <message>
+        <source>Initialization is not complete. Please try again later.</source>
+        <translation>初始化尚未完成，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The meeting ID cannot be empty.</source>
+        <translation>会议ID不能为空。</translation>
+    </message>
+    <message>
+        <source>The meeting password cannot be empty</source>
+        <translation>会议密码不能为空</translation>
+    </message>
+    <message>
+        <source>Joining the meeting...</source>
+        <translation>正在加入会议...</translation>
+    </message>
+</context>
+<context>
+    <name>KvJoinMeetingFrame</name>
+    <message>
+        <source>Please enter your conference ID</source>
+        <translation>请输入会议ID</translation>
+    </message>
+    <message>
+        <source>Please enter your conference password</source>
+        <translation>请输入会议密码</translation>
+    </message>
+    <message>
+        <source>Join Conference</source>
+        <translation>加入会议</translation>
+    </message>
+    <message>
+        <source>*You will leave the current meeting at the same time after joining another meeting</source>
+        <translation>*加入其他会议后，您将同时离开当前会议</translation>
+    </message>
+</context>
+<context>
     <name>KvLoginFrame</name>
     <message>
         <source>The network request timed out. Please check the network connection.</source>

@@ -1,0 +1,212 @@
+// Joining a meeting the backend booked: KIRAVO signs in as the demo user, who opens the join page
+// from the home page, types the meeting's ID and guest password and presses Return. The backend
+// hands out the meeting password, the engine stand-in opens its meeting window, the backend records
+// the running conference; leaving it through the engine's Leave button tells the backend the
+// conference changed size.
+#include "KvRoadFixture.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+constexpr int kStepWaitMs = 20000;
+constexpr const char *kControlName = "kv_join_road";
+const QString kMeetingSubject = QStringLiteral("Quarterly planning");
+
+// Places on the 1400x900 window at screen scale 1, relative to its top-left corner.
+const QPoint kHomeJoinButton(700, 524);
+const QPoint kAccountField(700, 288);
+const QPoint kPasswordField(700, 441);
+const QPoint kMeetingIdField(865, 270);
+const QPoint kMeetingPasswordField(865, 390);
+
+QString run(const QString &program, const QStringList &args)
+{
+    return KvRoadFixture::runTool(program, args, kStepWaitMs);
+}
+
+// One command to the engine stand-in's control channel; its one-line answer.
+QJsonObject engineControl(const QJsonObject &command)
+{
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromLatin1(kControlName));
+    if (!socket.waitForConnected(kStepWaitMs))
+        return {};
+    socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(kStepWaitMs))
+            return {};
+    }
+    return QJsonDocument::fromJson(socket.readLine()).object();
+}
+} // namespace
+
+class tst_JoinRoad final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void joinABookedMeetingThenLeave();
+
+private:
+    void click(const QPoint &place);
+    void type(const QPoint &field, const QString &text);
+    // The booked meeting's ID and guest password, as the backend lists the signed-in user's meetings.
+    QPair<QString, QString> bookedMeeting(const QString &subject);
+    bool shoot(const QString &name);
+
+    std::unique_ptr<KvRoadFixture> m_road;
+    QString m_window;
+    QPoint m_origin;
+};
+
+void tst_JoinRoad::init()
+{
+    // Every process this test starts, and everything they start, carries the tag.
+    m_road = std::make_unique<KvRoadFixture>("KV_JOIN_ROAD_TAG");
+    QVERIFY(m_road->isValid());
+}
+
+void tst_JoinRoad::cleanup()
+{
+    m_road.reset();
+}
+
+void tst_JoinRoad::click(const QPoint &place)
+{
+    const QPoint at = m_origin + place;
+    run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+void tst_JoinRoad::type(const QPoint &field, const QString &text)
+{
+    run("xdotool", {"windowfocus", m_window});
+    click(field);
+    run("xdotool", {"type", "--delay", "20", text});
+}
+
+bool tst_JoinRoad::shoot(const QString &name)
+{
+    run("import", {"-window", "root", QStringLiteral(KV_ARTIFACT_DIR "/") + name});
+    return QFileInfo::exists(QStringLiteral(KV_ARTIFACT_DIR "/") + name);
+}
+
+QPair<QString, QString> tst_JoinRoad::bookedMeeting(const QString &subject)
+{
+    // Asked as the client asks: the same headers and the token it keeps for the user.
+    const QJsonArray signIns = m_road->backendRequests("/api/oauth/v01/login.do");
+    if (signIns.isEmpty())
+        return {};
+    QStringList args = {"-s", "--cacert", m_road->serverInfo().value("caFile").toString(), "-X", "POST"};
+    const QJsonObject headers = signIns.first().toObject().value("headers").toObject();
+    const QStringList transport = {"host", "content-length", "connection", "accept-encoding", "accept-language",
+                                   "usertoken"};
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        if (!transport.contains(it.key()))
+            args << "-H" << it.key() + ": " + it.value().toString();
+    }
+    const QJsonObject stored =
+        QJsonDocument::fromJson(KvRoadFixture::readFile(m_road->configHome() + "/KIRAVO/kiravo.data")).object();
+    args << "-H" << "userToken: " + stored.value("userToken").toString();
+    args << "-d" << R"({"pageIndex":1,"pageSize":1000})";
+    args << m_road->serverInfo().value("baseUrl").toString() + "/api/oauth/v01/engineMeeting/list.do";
+    const QJsonObject answer = QJsonDocument::fromJson(run("curl", args).toUtf8()).object();
+    for (const QJsonValue &meeting : answer.value("data").toObject().value("data").toArray()) {
+        if (meeting.toObject().value("subject").toString() != subject)
+            continue;
+        for (const QJsonValue &entry : meeting.toObject().value("passwordEntry").toArray()) {
+            if (entry.toObject().value("conferenceRole").toString() == QLatin1String("general"))
+                return {meeting.toObject().value("conferenceID").toString(),
+                        entry.toObject().value("password").toString()};
+        }
+    }
+    qWarning() << "no booked meeting" << subject << "in" << answer;
+    return {};
+}
+
+void tst_JoinRoad::joinABookedMeetingThenLeave()
+{
+    const QString work = m_road->root() + "/work";
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(m_road->startBackend());
+    QVERIFY(m_road->writeClientConfig(work));
+
+    QProcess client;
+    QProcessEnvironment env = m_road->environment();
+    env.insert("MEETING_SDK_CONTROL", QString::fromLatin1(kControlName));
+    client.setProcessEnvironment(env);
+    client.setWorkingDirectory(work);
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
+    QVERIFY(client.waitForStarted());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = run("xdotool", {"search", "--onlyvisible", "--name", "^KIRAVO$"})).isEmpty(),
+                             kStepWaitMs);
+    m_window = m_window.split('\n').first();
+    const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", m_window});
+    const QRegularExpressionMatch x = QRegularExpression("X=(\\d+)").match(geometry);
+    const QRegularExpressionMatch y = QRegularExpression("Y=(\\d+)").match(geometry);
+    QVERIFY2(x.hasMatch() && y.hasMatch(), qPrintable(geometry));
+    m_origin = QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
+
+    // Signed out, the join button of the home page leads to the sign-in page first.
+    click(kHomeJoinButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
+    type(kAccountField, "demo");
+    type(kPasswordField, "demo1234");
+    run("xdotool", {"key", "Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
+
+    // Signed in, the home page's join button opens the join page.
+    click(kHomeJoinButton);
+    // The title bar travels with the page shown, and the log says where it went.
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvJoinMeetingFrame("), kStepWaitMs);
+    QVERIFY(shoot("join-road-join-page-empty.png"));
+    const auto [conferenceId, guestPassword] = bookedMeeting(kMeetingSubject);
+    QVERIFY(!conferenceId.isEmpty() && !guestPassword.isEmpty());
+    type(kMeetingIdField, conferenceId);
+    type(kMeetingPasswordField, guestPassword);
+    QVERIFY(shoot("join-road-join-page.png"));
+    run("xdotool", {"key", "Return"});
+
+    // The backend admits the guest, the engine joins and opens its meeting window.
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/engineMeetingLogin.do").size(), 1, kStepWaitMs);
+    const QJsonObject login =
+        QJsonDocument::fromJson(m_road->backendRequests("/api/oauth/v01/engineMeetingLogin.do")
+                                    .first().toObject().value("body").toString().toUtf8()).object();
+    QCOMPARE(login.value("conferenceid").toString(), conferenceId);
+    QCOMPARE(login.value("passWord").toString(), guestPassword);
+    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("inConference").toBool(), kStepWaitMs);
+    const QJsonObject state = engineControl({{"cmd", "state"}});
+    QCOMPARE(state.value("conference").toObject().value("confId").toString(), conferenceId);
+    const QString enginePid = QString::number(qint64(state.value("enginePid").toDouble()));
+    QString meetingWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(meetingWindow = run("xdotool", {"search", "--onlyvisible", "--pid", enginePid})).isEmpty(), kStepWaitMs);
+
+    // The running conference is recorded before anyone leaves it.
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/conferencesave.do").size(), 1, kStepWaitMs);
+    QVERIFY(m_road->backendRequests("/api/oauth/v01/refreshConferenceSize.do").isEmpty());
+    QVERIFY(shoot("join-road-meeting-window.png"));
+
+    QCOMPARE(engineControl({{"cmd", "press"}, {"button", "leave"}}).value("ok").toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/refreshConferenceSize.do").size(), 1,
+                              kStepWaitMs);
+    const QJsonObject refresh = QJsonDocument::fromJson(m_road->backendRequests(
+        "/api/oauth/v01/refreshConferenceSize.do").first().toObject().value("body").toString().toUtf8()).object();
+    QVERIFY2(QJsonDocument(refresh).toJson().contains(conferenceId.toUtf8()), QJsonDocument(refresh).toJson());
+    QTRY_VERIFY_WITH_TIMEOUT(!engineControl({{"cmd", "state"}}).value("inConference").toBool(), kStepWaitMs);
+}
+
+QTEST_GUILESS_MAIN(tst_JoinRoad)
+#include "tst_JoinRoad.moc"
