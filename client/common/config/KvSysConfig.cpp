@@ -24,6 +24,9 @@ constexpr QFileDevice::Permissions kOwnerOnlyDirectory =
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 qint64 s_fileSizeLimit = KvSysConfig::kDefaultFileSizeLimit;
+// The web bridge's optional values, as kiravo.cfg has them; the bridge interprets them.
+QJsonValue s_webOrigins;
+QJsonValue s_webPort;
 
 // The whole file, or nothing when it is missing, unreadable, not a regular file or too large.
 // Checked before opening: opening a FIFO would block until a writer comes, and a device such as
@@ -139,6 +142,8 @@ qint64 KvSysConfig::fileSizeLimit()
 void KvSysConfig::loadSystemConfig()
 {
     KvLocalEncoding::apply();
+    s_webOrigins = QJsonValue();
+    s_webPort = QJsonValue();
 
     const QString path = QDir::currentPath() + QLatin1Char('/') + QLatin1String(kConfigFileName);
     KV_TRACE(kSource, "KvSysConfig::loadSystemConfig") << "**" << path << "**";
@@ -162,6 +167,18 @@ void KvSysConfig::loadSystemConfig()
     applyString(object, "caFile", caFile);
     if (!caFile.isEmpty())
         settings.caFile = QDir::cleanPath(QDir::current().absoluteFilePath(caFile));
+    s_webOrigins = object.value(QLatin1String(kWebOriginsKey));
+    s_webPort = object.value(QLatin1String(kWebPortKey));
+}
+
+QJsonValue KvSysConfig::webOrigins()
+{
+    return s_webOrigins;
+}
+
+QJsonValue KvSysConfig::webPort()
+{
+    return s_webPort;
 }
 
 void KvSysConfig::loadUserToken()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -7,7 +8,7 @@
 // The two small JSON files of the client:
 // - "kiravo.cfg" in the working directory: optional deployment values ("serverAddr", "downloadAddr",
 //   "ostype", "recovery", and "caFile", a PEM file of extra trusted authorities), read once at start
-//   into KvSettings. Never written.
+//   into KvSettings; "webOrigins" and "webPort" are kept as they are for the web bridge. Never written.
 // - "kiravo.data" in the per-user configuration directory: string values the client remembers between
 //   runs ("userToken", "loginAcount", "loginPassword"), read and rewritten on demand.
 // Both are read leniently: carriage returns and line feeds are dropped, anything after the last "}" is
@@ -27,10 +28,16 @@ public:
     static constexpr const char *kUserDataFileName = "kiravo.data";
     // Largest kiravo.cfg or kiravo.data read.
     static constexpr qint64 kDefaultFileSizeLimit = 1024 * 1024;
+    static constexpr const char *kWebOriginsKey = "webOrigins";
+    static constexpr const char *kWebPortKey = "webPort";
 
     // Makes GB18030 the local 8-bit encoding (KvLocalEncoding), then applies kiravo.cfg to KvSettings. A missing,
     // empty or malformed file, and any value that is not a non-empty string, leave the defaults.
     static void loadSystemConfig();
+    // kiravo.cfg's "webOrigins" and "webPort" as read by the last loadSystemConfig(); undefined when
+    // absent (KvWebBridgeOptions interprets them).
+    static QJsonValue webOrigins();
+    static QJsonValue webPort();
     // Sets KvSession::userToken from kiravo.data when it holds a non-empty "userToken".
     static void loadUserToken();
     // False (value untouched) when kiravo.data is missing or empty; otherwise true with the entry for
