@@ -3,6 +3,7 @@
 #include "KvAnimationStackedWidget.h"
 #include "conference/KvConferenceBookkeeping.h"
 #include "conference/KvConferenceController.h"
+#include "directory/KvAttendeeSelection.h"
 #include "engine/KvEngineCalls.h"
 #include "KvHelpCenterFrame.h"
 #include "KvInviteDlg.h"
@@ -531,20 +532,21 @@ void KvMainWindow::resetCentrePages()
 
 void KvMainWindow::clearAttendeeSelection()
 {
+    KvAttendeeSelection::shared().clear();
     m_videoMeetingFrame->updateMeetingUserListSlot();
 }
 
 QStringList KvMainWindow::chosenAttendeeIds() const
 {
-    // The attendee picker's confirmed selection; the picker arrives with the company directory.
-    return {};
+    return KvInviteFrame::chosenAttendeeIds();
 }
 
 void KvMainWindow::showInviteDialog()
 {
-    // The directory screens fill the dialog when it is shown; here it only comes up.
-    m_inviteDlg->show();
+    // The dialog asks who is in the meeting when shown, then loads the directory; busy until then.
+    m_inviteDlg->resetAndShow();
     m_inviteDlg->raise();
+    KvProgressIndicatorHUD::instance(m_inviteDlg)->showHUD(tr("Loading..."));
 }
 
 void KvMainWindow::exitProcess(int status)

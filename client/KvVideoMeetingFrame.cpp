@@ -1,5 +1,7 @@
 #include "KvVideoMeetingFrame.h"
 
+#include "KvInviteFrame.h"
+#include "KvProgressIndicatorHUD.h"
 #include "KvSVGLabel.h"
 #include "KvScreen.h"
 
@@ -26,4 +28,13 @@ KvVideoMeetingFrame::~KvVideoMeetingFrame() = default;
 void KvVideoMeetingFrame::updateMeetingUserListSlot()
 {
     update();
+    // The picker's OK left the overlay up until the list is redrawn here.
+    KvProgressIndicatorHUD *busy = KvProgressIndicatorHUD::instance();
+    if (busy->tag() == QLatin1String(KvInviteFrame::kAddAttendeeTag))
+        busy->hideHUD();
+}
+
+QStringList KvVideoMeetingFrame::chosenAttendeeIds() const
+{
+    return KvInviteFrame::chosenAttendeeIds();
 }

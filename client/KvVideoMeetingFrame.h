@@ -2,6 +2,8 @@
 
 #include "KvFrameBase.h"
 
+#include <QStringList>
+
 class QStackedWidget;
 class KvInviteFrame;
 
@@ -22,6 +24,8 @@ public:
     // The attendee picker page whose choice this page shows.
     void setInviteFrame(KvInviteFrame *inviteFrame) { m_inviteFrame = inviteFrame; }
     KvInviteFrame *inviteFrame() const { return m_inviteFrame; }
+    // The attendees the meeting is started or reserved with: picked and confirmed on the picker.
+    QStringList chosenAttendeeIds() const;
 
 signals:
     void logoClicked();
