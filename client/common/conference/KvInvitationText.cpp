@@ -35,7 +35,8 @@ QString build(const QString &subject, const QString &conferenceId, const QString
 std::optional<Meeting> parse(const QString &text)
 {
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    for (int i = 0; i + 1 < lines.size(); ++i) {
+    // From the end: the subject line comes first and may itself begin with "ID:".
+    for (int i = lines.size() - 2; i >= 0; --i) {
         const QString line = lines.at(i).trimmed();
         if (!line.startsWith(QLatin1String("ID")) || line.size() < 3
             || (line.at(2) != QLatin1Char(':') && line.at(2) != kFullWidthColon))

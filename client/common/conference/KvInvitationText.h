@@ -24,7 +24,8 @@ struct Meeting {
 };
 
 // The meeting an invitation names, read by position and not by its translated words: the ID after
-// "ID:" at the start of a line, the password after the first colon (":" or "：") of the next line.
+// "ID:" at the start of a line, the password after the first colon (":" or "：") of the next line;
+// the last such pair wins, since a subject may begin with "ID:" too.
 // Nothing for text that is no invitation, such as a plain meeting ID.
 std::optional<Meeting> parse(const QString &text);
 

@@ -744,6 +744,12 @@ void tst_KvConferenceLifecycle::invitationText()
     QCOMPARE(meeting->conferenceId, QStringLiteral("900100"));
     QCOMPARE(meeting->password, QStringLiteral("4321"));
     QVERIFY(!KvInvitationText::parse(QStringLiteral("900100")));
+    // A subject that looks like an ID line does not take the ID's place.
+    const auto tricky = KvInvitationText::parse(
+        KvInvitationText::build(QStringLiteral("ID:42 review"), QStringLiteral("900100"), QStringLiteral("4321")));
+    QVERIFY(tricky);
+    QCOMPARE(tricky->conferenceId, QStringLiteral("900100"));
+    QCOMPARE(tricky->password, QStringLiteral("4321"));
 }
 
 QTEST_GUILESS_MAIN(tst_KvConferenceLifecycle)
