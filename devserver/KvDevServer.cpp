@@ -1,5 +1,7 @@
 #include "KvDevServer.h"
 
+#include "KvDevBridgePage.h"
+
 #include <httplib.h>
 
 #include <QCoreApplication>
@@ -296,6 +298,16 @@ void KvDevServer::dispatch(const httplib::Request& req, httplib::Response& res)
         return answerApi(path, req, res);
     if (req.method == "GET" && path.startsWith(storage))
         return answerStorage(path.mid(storage.size()), res);
+    if (req.method == "GET" && path == QLatin1String(KvDevBridgePage::kPagePath)) {
+        res.set_content(KvDevBridgePage::html(), "text/html; charset=UTF-8");
+        return;
+    }
+    if (req.method == "POST" && path == QLatin1String(KvDevBridgePage::kTokenPath)) {
+        int status = 0;
+        QJsonObject answer;
+        KvDevBridgePage::answerToken(m_store, QByteArray::fromStdString(req.body), &status, &answer);
+        return sendJson(res, status, answer);
+    }
     if (req.method == "GET" && path == QLatin1String(kHelpPath)) {
         res.set_content(kHelpPage, "text/html; charset=UTF-8");
         return;
