@@ -11,6 +11,7 @@
 #include "state/KvProcessState.h"
 #include "state/KvSession.h"
 #include "state/KvSettings.h"
+#include "config/KvSysConfig.h"
 #include "web/KvWebAndWindowsKiravoInteractiveHandler.h"
 #include "web/KvWebBridgeOptions.h"
 #include "web/KvWebRequests.h"
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
 
@@ -158,6 +160,8 @@ private slots:
     void origins();
     void webPortValues_data();
     void webPortValues();
+    void bridgeSettingsFromKiravoCfg_data();
+    void bridgeSettingsFromKiravoCfg();
     void secondPortSpeaksTheSameProtocol();
     void serversListenOnLoopbackOnly();
 
@@ -653,6 +657,48 @@ void tst_KvWebAndWindowsKiravoInteractiveHandler::webPortValues()
     QFETCH(int, port);
     QCOMPARE(KvWebBridgeOptions::webPortFrom(value), port);
     QCOMPARE(KvWebBridgeOptions::fromConfig(QString(), QJsonValue(), value).webPort, port);
+}
+
+void tst_KvWebAndWindowsKiravoInteractiveHandler::bridgeSettingsFromKiravoCfg_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<int>("webPort");
+    QTest::addColumn<QStringList>("origins");
+
+    QTest::newRow("neither") << QByteArray(R"({"serverAddr":"https://Backend.example:8443/api"})") << 10081
+                             << QStringList{"https://backend.example:8443"};
+    QTest::newRow("both") << QByteArray(R"({"serverAddr":"https://backend.example","webPort":"20002",
+        "webOrigins":["HTTPS://Pages.Example","http://127.0.0.1:8080/","not an origin",7,"https://backend.example:443"]})")
+        << 20002 << QStringList{"https://backend.example:443", "https://pages.example:443", "http://127.0.0.1:8080"};
+    QTest::newRow("second port off") << QByteArray(R"({"serverAddr":"https://backend.example","webPort":0})") << 0
+                                     << QStringList{"https://backend.example:443"};
+    QTest::newRow("origins not an array") << QByteArray(R"({"webOrigins":"https://pages.example"})") << 10081
+                                          << QStringList{"https://127.0.0.1:8443"};
+}
+
+void tst_KvWebAndWindowsKiravoInteractiveHandler::bridgeSettingsFromKiravoCfg()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(int, webPort);
+    QFETCH(QStringList, origins);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(KvSysConfig::kConfigFileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(config);
+    file.close();
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    KvSettings::instance().reset();
+    KvSysConfig::loadSystemConfig();
+    QDir::setCurrent(before);
+
+    const KvWebBridgeOptions options = KvWebBridgeOptions::fromConfig(
+        KvSettings::instance().serverAddress, KvSysConfig::webOrigins(), KvSysConfig::webPort());
+    QCOMPARE(options.port, KvWebBridgeOptions::kMainPort);
+    QCOMPARE(options.webPort, webPort);
+    QCOMPARE(options.allowedOrigins, origins);
 }
 
 void tst_KvWebAndWindowsKiravoInteractiveHandler::secondPortSpeaksTheSameProtocol()
