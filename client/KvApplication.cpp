@@ -114,6 +114,14 @@ bool KvApplication::loadTranslation(QTranslator &translator)
     return false;
 }
 
+bool KvApplication::loadQtTranslation(QTranslator &translator)
+{
+    if (translator.load(QString::fromLatin1(kQtTranslationPath)))
+        return true;
+    qDebug() << "Qt's own translation missing:" << kQtTranslationPath;
+    return false;
+}
+
 QString KvApplication::logUpgradeMarker() const
 {
     QFile file(applicationDirPath() + QLatin1String(kUpgradeMarkerName));

@@ -33,6 +33,8 @@ public:
     static constexpr const char *kApplicationName = "KIRAVO";
     static constexpr const char *kResourceFileName = "/KIRAVO.rcc";
     static constexpr const char *kTranslationPath = ":/qrc/zh.qm";
+    // Qt's own texts (message-box buttons and the like), packed beside the client's translation.
+    static constexpr const char *kQtTranslationPath = ":/qrc/qtbase_zh_CN.qm";
     static constexpr const char *kStyleSheetPath = ":/qss/KIRAVO.qss";
     // Left beside the programs by an upgrade package, so an upgraded installation can be told apart.
     static constexpr const char *kUpgradeMarkerName = "/upgrade-marker.txt";
@@ -54,6 +56,8 @@ public:
     static bool hasDigest(const QByteArray &data, const QByteArray &expectedSha256);
     // Loads the Chinese translation into translator; the caller installs it either way.
     bool loadTranslation(QTranslator &translator);
+    // Loads Qt's own Chinese texts into translator; without them Qt's buttons stay English (logged).
+    bool loadQtTranslation(QTranslator &translator);
     // Applies the application style sheet.
     bool loadStyleSheet();
     // Logs the upgrade marker's text when an upgrade package installed this copy; returns it.

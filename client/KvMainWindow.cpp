@@ -352,13 +352,17 @@ void KvMainWindow::showWindow()
 
 void KvMainWindow::slotPersonalButtonClick()
 {
+    // Before signing in there is nothing personal to offer: the button signs in.
+    if (!KvSession::instance().signedIn()) {
+        slotLogin();
+        return;
+    }
     KvPopupDialog popup(this);
     auto *form = new KvPersonalItemForm;
-    if (KvSession::instance().signedIn())
-        form->addItem(QString::fromLatin1(kPersonalInfoItem), tr("PersonalInfo"));
+    form->addItem(QString::fromLatin1(kPersonalInfoItem), tr("PersonalInfo"));
     form->addItem(QString::fromLatin1(kHelpCenterItem), tr("HelpCenter"));
-    if (KvSession::instance().signedIn())
-        form->addItem(QString::fromLatin1(kLogOutItem), tr("LogOut"));
+    form->addSeparator();
+    form->addItem(QString::fromLatin1(kLogOutItem), tr("LogOut"));
     QString chosen;
     connect(form, &KvPersonalItemForm::itemClicked, &popup, [&popup, &chosen](const QString &id) {
         chosen = id;

@@ -2,6 +2,7 @@
 
 #include "KvScreen.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,6 +28,15 @@ QPushButton *KvPersonalItemForm::addItem(const QString &id, const QString &text)
     connect(entry, &QPushButton::clicked, this, [this, id] { emit itemClicked(id); });
     m_layout->addWidget(entry);
     return entry;
+}
+
+void KvPersonalItemForm::addSeparator()
+{
+    auto *line = new QLabel(this);
+    line->setObjectName(QLatin1String(kSeparatorName));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QLatin1String(kSeparatorStyle));
+    m_layout->addWidget(line);
 }
 
 QStringList KvPersonalItemForm::itemIds() const

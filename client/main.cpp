@@ -17,6 +17,9 @@ constexpr char kEngineProcessName[] = "MeetingSdk.exe";
 
 int main(int argc, char *argv[])
 {
+    // The help centre's web view (QtWebEngine) is loaded long after the application object exists;
+    // it shares OpenGL contexts with the application only when this is set before.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KvApplication app(argc, argv);
     if (app.isRunning())
         return 0;
@@ -37,6 +40,9 @@ int main(int argc, char *argv[])
     QTranslator translator;
     app.loadTranslation(translator);
     app.installTranslator(&translator);
+    QTranslator qtTranslator;
+    app.loadQtTranslation(qtTranslator);
+    app.installTranslator(&qtTranslator);
     app.loadStyleSheet();
 
     // The upgrader has been started, or a required upgrade was refused.

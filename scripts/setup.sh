@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
     build-essential cmake git zip unzip pkg-config ccache
-    qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+    qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools qttranslations5-l10n
     libqt5websockets5-dev libqt5svg5-dev qtwebengine5-dev libqt5sql5-sqlite
     libsqlite3-dev libquazip1-qt5-dev libqrencode-dev libssl-dev libcpp-httplib-dev
     xvfb xauth xdotool imagemagick zbar-tools fonts-noto-cjk

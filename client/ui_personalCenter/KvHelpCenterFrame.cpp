@@ -1,28 +1,23 @@
 #include "KvHelpCenterFrame.h"
 
-#include "KvSVGLabel.h"
-#include "KvScreen.h"
+#include "KvHelpCenterCommonProblemPage.h"
+#include "KvPersonalCenterChrome.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 
 KvHelpCenterFrame::KvHelpCenterFrame(QWidget *parent)
-    : KvFrameBase(parent)
+    : KvPersonalCenterFrameBaseSecond(parent)
 {
     setObjectName(QStringLiteral("KvHelpCenterFrame"));
-    auto *logo = new KvSVGLabel(this);
-    logo->setObjectName(QStringLiteral("logo"));
-    logo->setSvg(QStringLiteral(":/images/logo.svg"));
-    logo->setFixedSize(scaledSize(214, 65));
-    connect(logo, &KvSVGLabel::sinnalLabelClicked, this, &KvHelpCenterFrame::exitPage);
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(logo, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->setRowStretch(1, 1);
-    layout->setColumnStretch(1, 1);
+    KvPersonalCenterChrome::setBackground(this);
 }
 
 KvHelpCenterFrame::~KvHelpCenterFrame() = default;
 
-void KvHelpCenterFrame::resetPages()
+void KvHelpCenterFrame::initPages()
 {
-    // Its tabs come with the page's content; until then there is nothing to go back to.
+    setPageTitle(tr(kTitle));
+    m_helpPage = new KvHelpCenterCommonProblemPage(this);
+    contentLayout()->addWidget(m_helpPage);
+    initStyle();
 }

@@ -1,31 +1,44 @@
 #pragma once
 
-#include "KvFrameBase.h"
+#include "KvPersonalCenterFrameBase.h"
 
-class QStackedWidget;
+class KvCompanyInfoPage;
+class KvPersonalInfoPage;
+class KvUserServicePlanPage;
 
-// The personal centre: the user, his company and the company's service plan, on tabs.
-// Leaving it (the logo) emits exitPage(); the main window then returns to the working page.
-class KvPersonalCenterFrame final : public KvFrameBase
+// The personal centre: the user, his company and the company's service plan, on three tabs. A
+// personal account does not see the company tab. The exit button emits exitPage(); the main window
+// then returns to the working page.
+class KvPersonalCenterFrame final : public KvPersonalCenterFrameBase
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KvPersonalCenterFrame)
 
 public:
+    static constexpr const char *kTitle = QT_TRANSLATE_NOOP("KvPersonalCenterFrameBase", "PersonalInfo");
+    static constexpr const char *kTabNames[] = {
+        QT_TRANSLATE_NOOP("KvPersonalCenterFrameBase", "PersonalInfo"),
+        QT_TRANSLATE_NOOP("KvPersonalCenterFrameBase", "CompanyInfo"),
+        QT_TRANSLATE_NOOP("KvPersonalCenterFrameBase", "ServicePlanInfo"),
+    };
+    static constexpr int kFontPixels = 24;
+
     explicit KvPersonalCenterFrame(QWidget *parent = nullptr);
     ~KvPersonalCenterFrame() override;
 
-    // The main window's page stack.
-    void setPageStack(QStackedWidget *pageStack) { m_pageStack = pageStack; }
-    QStackedWidget *pageStack() const { return m_pageStack; }
+    // Null until the first show.
+    KvPersonalInfoPage *personalInfoPage() const { return m_personalInfoPage; }
+    KvCompanyInfoPage *companyInfoPage() const { return m_companyInfoPage; }
+    KvUserServicePlanPage *servicePlanPage() const { return m_servicePlanPage; }
 
-    // The next visit starts on the first tab again.
-    void resetPages();
+    void initStyle() override;
+    void initPages() override;
 
-signals:
-    void exitPage();
-    void enterPage();
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    QStackedWidget *m_pageStack = nullptr;
+    KvPersonalInfoPage *m_personalInfoPage = nullptr;
+    KvCompanyInfoPage *m_companyInfoPage = nullptr;
+    KvUserServicePlanPage *m_servicePlanPage = nullptr;
 };
