@@ -28,6 +28,9 @@
 #include "KvTitleBar.h"
 #include "KvToast.h"
 #include "KvVideoMeetingFrame.h"
+#include "config/KvSysConfig.h"
+#include "state/KvSettings.h"
+#include "web/KvWebAndWindowsKiravoInteractiveHandler.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,6 +77,17 @@ KvMainWindow::KvMainWindow(KvEngineCalls *engine, KvSessionCaches *caches, QWidg
 
     m_session = new KvSessionController(*this, m_engine, caches ? *caches : KvSessionCaches::standard(), this);
     m_conference = new KvConferenceController(*this, m_engine, *m_session, this);
+    // The web bridge: its notices replace the silent ones, and a page hides the window or signs out.
+    m_web = new KvWebAndWindowsKiravoInteractiveHandler(
+        m_engine, *m_session,
+        KvWebBridgeOptions::fromConfig(KvSettings::instance().serverAddress, KvSysConfig::webOrigins(),
+                                       KvSysConfig::webPort()),
+        this);
+    KvWebPageNotices::install(m_web);
+    connect(m_web, &KvWebAndWindowsKiravoInteractiveHandler::signal_need_logout_kiravo, this,
+            &KvMainWindow::slotLogoutKiravo);
+    connect(m_web, &KvWebAndWindowsKiravoInteractiveHandler::signal_need_hide_window, this,
+            &KvMainWindow::slotWebNeedHideWindow);
     connect(meetingsdkagent::KvMeetingAgentNotify::instance(), &meetingsdkagent::KvMeetingAgentNotify::postNotifyMessageSig,
             this, &KvMainWindow::sdkPostNotifyMessageSlot);
     connect(meetingsdkagent::KvMeetingAgentCallback::instance(),

@@ -21,6 +21,7 @@ class KvPersonalToolButtoncustom;
 class KvSessionCaches;
 class KvSessionController;
 class KvVideoMeetingFrame;
+class KvWebAndWindowsKiravoInteractiveHandler;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -65,6 +66,7 @@ public:
     QAction *trayExitAction() const { return m_exitAction; }
     KvSessionController *sessionController() const { return m_session; }
     KvConferenceController *conferenceController() const { return m_conference; }
+    KvWebAndWindowsKiravoInteractiveHandler *webHandler() const { return m_web; }
 
 public slots:
     void loginSuccessedSlot();
@@ -146,6 +148,7 @@ private:
     KvEngineCalls &m_engine;
     KvSessionController *m_session = nullptr;
     KvConferenceController *m_conference = nullptr;
+    KvWebAndWindowsKiravoInteractiveHandler *m_web = nullptr;
     KvAnimationStackedWidget *m_pageStack = nullptr;
     KvMainFrame *m_mainFrame = nullptr;
     KvLoginFrame *m_loginFrame = nullptr;

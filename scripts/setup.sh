@@ -10,6 +10,7 @@ PACKAGES=(
     libqt5websockets5-dev libqt5svg5-dev qtwebengine5-dev libqt5sql5-sqlite
     libsqlite3-dev libquazip1-qt5-dev libqrencode-dev libssl-dev libcpp-httplib-dev
     xvfb xauth xdotool imagemagick zbar-tools fonts-noto-cjk
+    chromium nodejs npm
 )
 
 missing=()
@@ -22,6 +23,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     [ "$(id -u)" -eq 0 ] || SUDO="sudo"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+# The browser test's Node packages, pinned in tests/browser/package-lock.json (no browser is downloaded:
+# the test drives Debian's chromium). Installed again only when the lock file changed.
+BROWSER_DIR=tests/browser
+lock_sum=$(sha256sum "$BROWSER_DIR/package-lock.json" | cut -d' ' -f1)
+if [ "$(cat "$BROWSER_DIR/node_modules/.kv-lock-sum" 2>/dev/null)" != "$lock_sum" ]; then
+    (cd "$BROWSER_DIR" && npm ci --no-audit --no-fund)
+    echo "$lock_sum" > "$BROWSER_DIR/node_modules/.kv-lock-sum"
 fi
 
 BUILD_DIR=${KV_BUILD_DIR:-build}
