@@ -125,6 +125,34 @@
         <source>Copy this description and go to the [join meeting] page to open it</source>
         <translation>复制此信息，打开[加入会议]页面即可入会</translation>
     </message>
+    <message>
+        <source>copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Copy Successed</source>
+        <translation>复制成功</translation>
+    </message>
+    <message>
+        <source>Add to calendar</source>
+        <translation>添加到日历</translation>
+    </message>
+    <message>
+        <source>Saved to calendar file</source>
+        <translation>已保存日历文件</translation>
+    </message>
+    <message>
+        <source>The calendar file could not be saved.</source>
+        <translation>日历文件保存失败。</translation>
+    </message>
+    <message>
+        <source>iCalendar files (*.ics)</source>
+        <translation>iCalendar 日历文件 (*.ics)</translation>
+    </message>
+    <message>
+        <source>Scan the QR code above to enter the meeting</source>
+        <translation>扫描上方二维码进入会议</translation>
+    </message>
 </context>
 <context>
     <name>KvJoinMeetingFlow</name>
