@@ -133,7 +133,7 @@ void KvMainWindow::buildPages()
     m_loginFrame = new KvLoginFrame(m_pageStack);
     m_videoMeetingFrame = new KvVideoMeetingFrame(m_pageStack);
     m_joinMeetingFrame = new KvJoinMeetingFrame(*m_conference, m_engine, m_pageStack);
-    m_myMeetingsFrame = new KvMyMeetingsFrame(m_pageStack);
+    m_myMeetingsFrame = new KvMyMeetingsFrame(*m_conference, m_engine, m_pageStack);
     m_inviteFrame = new KvInviteFrame(m_pageStack);
     m_personalCenterFrame = new KvPersonalCenterFrame(m_pageStack);
     m_helpCenterFrame = new KvHelpCenterFrame(m_pageStack);

@@ -1,24 +1,392 @@
 #include "KvMyMeetingsFrame.h"
 
+#include "KvConferenceFinishNetwork.h"
+#include "KvDetailsOfTheMyMeetingPage.h"
+#include "KvEngineMeetingLoginNetwork.h"
+#include "KvMeetingNavigation.h"
+#include "KvPopupDialog.h"
+#include "KvProgressIndicatorHUD.h"
+#include "KvQueryMyMeetingListNetwork.h"
 #include "KvSVGLabel.h"
 #include "KvScreen.h"
+#include "KvToast.h"
+#include "items/KvListHeadWidget.h"
+#include "items/KvListItemWidget.h"
+#include "screens/KvMyMeetingsFlow.h"
+#include "state/KvMeetingLists.h"
+#include "state/KvNavigationState.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
 
-KvMyMeetingsFrame::KvMyMeetingsFrame(QWidget *parent)
+namespace {
+// Designed for the 1400x900 page: the navigation column, then the list.
+constexpr int kNavigationStretch = 330;
+constexpr int kListAreaStretch = 1070;
+constexpr int kBlankWidth = 200;
+constexpr int kBlankHeight = 130;
+constexpr int kBlankLift = 100;
+constexpr int kEmptyTextMargin = 10;
+constexpr int kRefreshWidth = 120;
+constexpr int kRefreshHeight = 40;
+constexpr int kRefreshMargin = 5;
+// Where the empty-list hint sits: centred in the part right of and below the navigation.
+constexpr double kContentLeft = 0.18;
+constexpr double kContentTop = 0.164;
+
+QString blueButtonStyle()
+{
+    return QString::fromLatin1(KvMyMeetingsFrame::kBlueButtonStyle)
+        .arg(scaled(KvMyMeetingsFrame::kButtonMarginV))
+        .arg(scaled(KvMyMeetingsFrame::kButtonMarginH));
+}
+} // namespace
+
+KvMyMeetingsFrame::KvMyMeetingsFrame(KvConferenceController &conference, KvEngineCalls &engine, QWidget *parent)
     : KvFrameBase(parent)
+    , m_meetingLogin(new KvEngineMeetingLoginNetwork(this))
+    , m_conferenceFinish(new KvConferenceFinishNetwork(this))
+    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("KvMyMeetingsFrame"));
-    // The logo leads back to the home page.
-    auto *logo = new KvSVGLabel(this);
-    logo->setObjectName(QStringLiteral("logo"));
-    logo->setSvg(QStringLiteral(":/images/logo.svg"));
-    logo->setFixedSize(scaledSize(214, 65));
-    connect(logo, &KvSVGLabel::sinnalLabelClicked, this, &KvMyMeetingsFrame::logoClicked);
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(logo, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->setRowStretch(1, 1);
-    layout->setColumnStretch(1, 1);
+    KvScreenView &view = *this;
+    m_flow = std::make_unique<KvMyMeetingsFlow>(view, engine, conference);
+    m_flow->setMeetingLoginSender([this](const QString &conferenceId, const QString &password) {
+        m_meetingLogin->send(KvNetwork::Post, conferenceId, password);
+    });
+    // The main window follows the shared finish request and refreshes the list on success.
+    m_flow->setCancelSender([](const QString &conferenceId) {
+        KvConferenceFinishNetwork::instance()->send(KvNetwork::Post, conferenceId);
+    });
+    m_flow->setListQuerySender([] { KvQueryMyMeetingListNetwork::instance()->send(KvNetwork::Post); });
+    buildForm();
+
+    m_redrawTimer = new QTimer(this);
+    m_redrawTimer->setInterval(kRedrawIntervalMs);
+    connect(m_redrawTimer, &QTimer::timeout, this, &KvMyMeetingsFrame::slotUpdateListTimer);
+
+    KvQueryMyMeetingListNetwork *query = KvQueryMyMeetingListNetwork::instance();
+    connect(query, &KvNetwork::requstSuccessSig, this, &KvMyMeetingsFrame::slotQueryMyMeetingListSuccess);
+    connect(query, &KvNetwork::requstFailedSig, this, &KvMyMeetingsFrame::slotQueryMyMeetingListFailed);
+    connect(m_meetingLogin, &KvNetwork::requstSuccessSig, this, &KvMyMeetingsFrame::slotEngineMeetingLoginSuccess);
+    connect(m_meetingLogin, &KvNetwork::requstFailedSig, this, &KvMyMeetingsFrame::slotEngineMeetingLoginFailed);
+    connect(m_conferenceFinish, &KvNetwork::requstSuccessSig, this, &KvMyMeetingsFrame::slotConferenceFinishSuccess);
+    connect(m_conferenceFinish, &KvNetwork::requstFailedSig, this, &KvMyMeetingsFrame::slotConferenceFinishFailed);
 }
 
 KvMyMeetingsFrame::~KvMyMeetingsFrame() = default;
+
+void KvMyMeetingsFrame::buildForm()
+{
+    setBorderImageStyleSheet(QStringLiteral("QFrame"), this, objectName(), QString::fromLatin1(kBorderImage),
+                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+
+    m_navigation = new KvMeetingNavigation(KvNavigationState::MyMeetingsPage, this);
+    connect(m_navigation, &KvMeetingNavigation::logoClicked, this, &KvMyMeetingsFrame::logoClicked);
+    connect(m_navigation, &KvMeetingNavigation::videoMeetingClicked, this,
+            &KvMyMeetingsFrame::videoMeetingPushButtonClicked);
+    connect(m_navigation, &KvMeetingNavigation::joinMeetingClicked, this,
+            &KvMyMeetingsFrame::joinMeetingPushButtonClicked);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("listWidget"));
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setFlow(QListView::LeftToRight);
+    m_list->setIconSize(QSize(900, 70));
+    m_list->setSpacing(kRowSpacing);
+    m_list->setResizeMode(QListView::Fixed);
+    m_list->setMovement(QListView::Static);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setStyleSheet(QString::fromLatin1(kTransparent));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
+    connect(m_list, &QListWidget::itemPressed, this, &KvMyMeetingsFrame::slot_itemPressed);
+
+    m_emptyPicture = new KvSVGLabel(this);
+    m_emptyPicture->setObjectName(QStringLiteral("blankTip"));
+    m_emptyPicture->setSvg(QString::fromLatin1(kBlankImage));
+    m_emptyPicture->hide();
+    m_emptyText = new QLabel(tr(KvMyMeetingsFlow::kNoMeeting), this);
+    m_emptyText->setObjectName(QStringLiteral("noMeetingLabel"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_emptyText->setStyleSheet(QString::fromLatin1(kEmptyTextStyle).arg(scaled(kEmptyTextMargin)));
+    m_emptyText->hide();
+
+    m_refreshButton = new QPushButton(tr(KvMyMeetingsFlow::kRefresh), this);
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    m_refreshButton->setFixedSize(scaledSize(kRefreshWidth, kRefreshHeight));
+    m_refreshButton->setStyleSheet(
+        QString::fromLatin1(kBlueButtonStyle).arg(scaled(kRefreshMargin)).arg(scaled(kRefreshMargin)));
+    m_refreshButton->hide();
+    connect(m_refreshButton, &QPushButton::clicked, this, &KvMyMeetingsFrame::slotRefreshMeetingList);
+
+    auto *page = new QHBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(m_navigation, kNavigationStretch);
+    page->addWidget(m_list, kListAreaStretch);
+}
+
+void KvMyMeetingsFrame::showEvent(QShowEvent *event)
+{
+    m_emptyPicture->hide();
+    m_emptyText->hide();
+    KvNavigationState::instance().currentPage = KvNavigationState::MyMeetingsPage;
+    m_redrawTimer->start();
+    KvFrameBase::showEvent(event);
+}
+
+void KvMyMeetingsFrame::hideEvent(QHideEvent *event)
+{
+    m_redrawTimer->stop();
+    KvFrameBase::hideEvent(event);
+}
+
+void KvMyMeetingsFrame::resizeEvent(QResizeEvent *event)
+{
+    m_navigation->rescale();
+    placeEmptyHint();
+    KvFrameBase::resizeEvent(event);
+}
+
+void KvMyMeetingsFrame::placeEmptyHint()
+{
+    const double scale = screenScale();
+    m_emptyPicture->setFixedSize(scaledSize(kBlankWidth, kBlankHeight));
+    const int x = int(((1.0 - kContentLeft) * width() - m_emptyPicture->width()) / 2 + kContentLeft * width());
+    const int y = int(((1.0 - kContentTop) * height() - m_emptyPicture->height()) / 2 + kContentTop * height() -
+                      kBlankLift * scale);
+    m_emptyPicture->move(x, y);
+    m_emptyText->setFixedWidth(scaled(kBlankWidth));
+    m_emptyText->adjustSize();
+    m_emptyText->move(x, y + m_emptyPicture->height());
+}
+
+void KvMyMeetingsFrame::videoMeetingPushButtonClicked()
+{
+    emit videoMeetingClicked();
+}
+
+void KvMyMeetingsFrame::joinMeetingPushButtonClicked()
+{
+    emit joinMeetingClicked();
+}
+
+void KvMyMeetingsFrame::setRefreshTexts(const QString &text, bool enabled)
+{
+    if (m_list->count() > 0) {
+        if (auto *head = qobject_cast<KvListHeadWidget *>(m_list->itemWidget(m_list->item(0))))
+            head->setButtonText(text);
+    }
+    m_refreshButton->setEnabled(enabled);
+    m_refreshButton->setText(text);
+}
+
+void KvMyMeetingsFrame::slotRefreshMeetingList()
+{
+    if (auto *head = qobject_cast<KvListHeadWidget *>(sender()))
+        head->setButtonText(tr(KvMyMeetingsFlow::kRefreshing));
+    m_refreshButton->setEnabled(false);
+    m_refreshButton->setText(tr(KvMyMeetingsFlow::kRefreshing));
+    m_flow->refresh();
+}
+
+void KvMyMeetingsFrame::slotQueryMyMeetingListSuccess(QString strSuccessResponse)
+{
+    Q_UNUSED(strSuccessResponse)
+    setRefreshTexts(tr(KvMyMeetingsFlow::kRefresh), true);
+    slotUpdateListTimer();
+    m_flow->listArrived();
+}
+
+void KvMyMeetingsFrame::slotQueryMyMeetingListFailed(QString strFailedResponse)
+{
+    m_refreshButton->setEnabled(true);
+    m_refreshButton->setText(tr(KvMyMeetingsFlow::kRefresh));
+    m_flow->listFailed(strFailedResponse);
+}
+
+void KvMyMeetingsFrame::slotEngineMeetingLoginSuccess(QString strSuccessResponse)
+{
+    m_flow->meetingLoginSucceeded(strSuccessResponse);
+}
+
+void KvMyMeetingsFrame::slotEngineMeetingLoginFailed(QString strFailedResponse)
+{
+    m_flow->meetingLoginFailed(strFailedResponse);
+}
+
+void KvMyMeetingsFrame::slotConferenceFinishSuccess(QString strSuccessResponse)
+{
+    Q_UNUSED(strSuccessResponse)
+}
+
+void KvMyMeetingsFrame::slotConferenceFinishFailed(QString strFailedResponse)
+{
+    m_flow->cancelFailed(strFailedResponse);
+}
+
+void KvMyMeetingsFrame::slot_itemPressed(QListWidgetItem *item)
+{
+    Q_UNUSED(item)
+}
+
+void KvMyMeetingsFrame::slotUpdateListTimer()
+{
+    const std::vector<KvMyMeetingsFlow::Row> rows = KvMyMeetingsFlow::currentRows(m_clock());
+    // One repaint for the whole rebuild.
+    m_list->setUpdatesEnabled(false);
+    m_list->clear();
+    const bool empty = rows.empty();
+    m_emptyPicture->setVisible(empty);
+    m_emptyText->setVisible(empty);
+    if (empty)
+        placeEmptyHint();
+
+    const QSize rowSize = scaledSize(kRowWidth, kRowHeight);
+    const QString white = QString::fromLatin1(kWhite);
+    const QString blue = blueButtonStyle();
+    const QString details = QString::fromLatin1(kDetailsButtonStyle)
+                                .arg(scaled(kButtonMarginV))
+                                .arg(scaled(kButtonMarginH));
+    const QString inert = QString::fromLatin1(kInertButtonStyle);
+    const QString rowStyle = QString::fromLatin1(kRowStyle);
+    const int headFont = scaled(kHeadFontPixelSize);
+    const int rowFont = scaled(kRowFontPixelSize);
+    const int buttonFont = scaled(kButtonFontPixelSize);
+    for (const KvMyMeetingsFlow::Row &row : rows) {
+        auto *item = new QListWidgetItem(m_list);
+        item->setSizeHint(rowSize);
+        if (row.kind == KvMyMeetingsFlow::Row::DayHead) {
+            auto *head = new KvListHeadWidget;
+            head->setStyleSheet(QString::fromLatin1(kTransparent));
+            head->setDayText(row.dayWord);
+            head->setDateText(row.date);
+            head->setDayStyleSheet(white);
+            head->setDateStyleSheet(white);
+            head->setDayFont(headFont);
+            head->setDateFont(headFont);
+            head->setDayAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            head->setDateAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            if (row.refreshButton) {
+                head->setButtonText(tr(KvMyMeetingsFlow::kRefresh));
+                head->showButton();
+                connect(head, &KvListHeadWidget::headItemButtonClicked, this,
+                        &KvMyMeetingsFrame::slotRefreshMeetingList);
+            }
+            m_list->setItemWidget(item, head);
+            continue;
+        }
+        item->setData(Qt::UserRole, row.conferenceId);
+        auto *widget = new KvListItemWidget;
+        widget->setStyleSheet(rowStyle);
+        widget->setMediaIcon(row.mediaIcon);
+        widget->setSubject(row.subject);
+        widget->setSubjectFont(rowFont);
+        widget->setSubjectStyleSheet(white);
+        widget->setSubjectAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        widget->setTime(row.time);
+        widget->setTimeFont(rowFont);
+        widget->setTimeStyleSheet(white);
+        widget->setTimeAlignment(Qt::AlignCenter);
+        widget->setState(row.stateText);
+        widget->setStateFont(rowFont);
+        widget->setStateStyleSheet(white);
+        widget->setStateAlignment(Qt::AlignCenter);
+        widget->setJoinButtonText(row.actionText);
+        widget->setJoinButtonStyleSheet(row.actionText.isEmpty() ? inert : blue);
+        widget->setJoinButtonFont(buttonFont);
+        widget->setDetailsButtonText(row.detailsText);
+        widget->setDetailsButtonStyleSheet(row.detailsText.isEmpty() ? inert : details);
+        widget->setDetailsButtonFont(buttonFont);
+        widget->setConferenceId(row.conferenceId);
+        widget->setListState(row.listState);
+        connect(widget, &KvListItemWidget::sinnal_detailsBtn_clicked, this,
+                &KvMyMeetingsFrame::slot_detailsBtn_clicked);
+        connect(widget, &KvListItemWidget::sinnal_joinBtn_clicked, this, &KvMyMeetingsFrame::slot_joinBtn_clicked);
+        m_list->setItemWidget(item, widget);
+    }
+    if (!empty) {
+        auto *tail = new QListWidgetItem(m_list);
+        tail->setSizeHint(rowSize);
+    }
+    m_list->setUpdatesEnabled(true);
+}
+
+void KvMyMeetingsFrame::slot_joinBtn_clicked(KvListItemWidget *pListItemWidget, QString conferenceId,
+                                             int meetingListState)
+{
+    if (busy())
+        return;
+    const KvMyMeetingsFlow::Press press = m_flow->rowPressed(conferenceId, meetingListState);
+    if (press == KvMyMeetingsFlow::Press::MeetingInProgress && pListItemWidget) {
+        pListItemWidget->setJoinButtonText(tr(KvMyMeetingsFlow::kJoin));
+        pListItemWidget->setJoinButtonStyleSheet(blueButtonStyle());
+    }
+    // The row outlived its meeting: redraw from the list once the row's own signal is over.
+    if (press == KvMyMeetingsFlow::Press::RecordGone)
+        QMetaObject::invokeMethod(this, &KvMyMeetingsFrame::slotUpdateListTimer, Qt::QueuedConnection);
+}
+
+void KvMyMeetingsFrame::slot_detailsBtn_clicked(QString conferenceId)
+{
+    // The popup runs its own event loop, in which the list may be rebuilt and the row deleted: it is
+    // opened after the row's signal is over, never inside it.
+    QPointer<KvListItemWidget> row = qobject_cast<KvListItemWidget *>(sender());
+    QMetaObject::invokeMethod(
+        this, [this, conferenceId, row] { showDetails(conferenceId, row); }, Qt::QueuedConnection);
+}
+
+void KvMyMeetingsFrame::showDetails(const QString &conferenceId, QPointer<KvListItemWidget> row)
+{
+    // The card takes copies; a meeting the list no longer holds gets no card.
+    const std::optional<KvMyMeetingsFlow::Card> card = KvMyMeetingsFlow::card(conferenceId);
+    if (!card)
+        return;
+    KvPopupDialog popup;
+    auto *page = new KvDetailsOfTheMyMeetingPage;
+    page->setMeeting(card->subject, card->conferenceId, card->guestPassword, card->startTime, card->endTime);
+    popup.setContentWidget(page);
+    popup.show();
+    if (row)
+        popup.showNextTo(row, row->detailsButton());
+    emit detailsShown(page);
+    popup.exec();
+}
+
+bool KvMyMeetingsFrame::busy() const
+{
+    return KvProgressIndicatorHUD::instance()->isShown();
+}
+
+// ---- what the flow shows ----
+
+void KvMyMeetingsFrame::showPage(int index)
+{
+    if (m_pageStack)
+        m_pageStack->setCurrentIndex(index);
+}
+
+void KvMyMeetingsFrame::showToast(const QString &text)
+{
+    KvToast::showTip(text);
+}
+
+void KvMyMeetingsFrame::showBusy(const QString &text)
+{
+    KvProgressIndicatorHUD::instance(window())->showHUD(text);
+}
+
+void KvMyMeetingsFrame::hideBusy()
+{
+    KvProgressIndicatorHUD::instance(window())->hideHUD();
+}

@@ -295,6 +295,104 @@
     </message>
 </context>
 <context>
+    <name>KvMeetingDays</name>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>Tomorrow</source>
+        <translation>明天</translation>
+    </message>
+    <message>
+        <source>ddd</source>
+        <translation>ddd</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+</context>
+<context>
+    <name>KvMyMeetingsFlow</name>
+    <message>
+        <source>NotStarted</source>
+        <translation>未开始</translation>
+    </message>
+    <message>
+        <source>Under way</source>
+        <translation>进行中</translation>
+    </message>
+    <message>
+        <source>To be joined</source>
+        <translation>待加入</translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation>加入</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>详情</translation>
+    </message>
+    <message>
+        <source>refreshData</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>refreshing</source>
+        <translation>刷新中</translation>
+    </message>
+    <message>
+        <source>NoMeeting</source>
+        <translation>暂无会议</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Joining the meeting...</source>
+        <translation>正在加入会议...</translation>
+    </message>
+    <message>
+        <source>Canceling...</source>
+        <translation>正在取消...</translation>
+    </message>
+    <message>
+        <source>You currently have a meeting in progress. Please leave or end the meeting to create another meeting or make an appointment.</source>
+        <translation>您当前有会议正在进行，请离开或结束该会议后再创建或预约会议。</translation>
+    </message>
+</context>
+<context>
     <name>KvNetwork</name>
     <message>
         <source>--notSupportsSsl</source>

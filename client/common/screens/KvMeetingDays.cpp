@@ -1,0 +1,15 @@
+#include "screens/KvMeetingDays.h"
+
+#include <QLocale>
+
+QString KvMeetingDays::dayWord(const QDate &day, const QDate &today)
+{
+    if (day.year() == today.year() && day.month() == today.month()) {
+        if (day.day() == today.day())
+            return tr(kToday);
+        if (day.day() - today.day() == 1)
+            return tr(kTomorrow);
+        return QLocale().toString(day, tr(kShortDayFormat));
+    }
+    return tr(kWeekdays[day.dayOfWeek() - 1]);
+}

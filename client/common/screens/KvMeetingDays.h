@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QString>
+
+// The word above a day of the my-meetings list. Within today's month: "Today", "Tomorrow", else the
+// short weekday name of the default locale; in another month or year always the full weekday name,
+// so a tomorrow across a month end reads as its weekday.
+class KvMeetingDays final
+{
+    Q_DECLARE_TR_FUNCTIONS(KvMeetingDays)
+    Q_DISABLE_COPY_MOVE(KvMeetingDays)
+
+public:
+    static constexpr const char *kToday = QT_TR_NOOP("Today");
+    static constexpr const char *kTomorrow = QT_TR_NOOP("Tomorrow");
+    // The date format of a day in the current month (a translator may choose another).
+    static constexpr const char *kShortDayFormat = QT_TR_NOOP("ddd");
+    // Monday first, as QDate::dayOfWeek() counts.
+    static constexpr const char *kWeekdays[] = {QT_TR_NOOP("Monday"),   QT_TR_NOOP("Tuesday"), QT_TR_NOOP("Wednesday"),
+                                                QT_TR_NOOP("Thursday"), QT_TR_NOOP("Friday"),  QT_TR_NOOP("Saturday"),
+                                                QT_TR_NOOP("Sunday")};
+
+    static QString dayWord(const QDate &day, const QDate &today);
+};
