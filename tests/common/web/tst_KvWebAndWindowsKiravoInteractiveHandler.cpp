@@ -154,6 +154,7 @@ private slots:
     void garbageIsIgnored_data();
     void garbageIsIgnored();
     void createRequestFromTheCommand();
+    void oversizedMessageClosesOnlyThatPage();
     void repliesGoToThePageThatConnectedLast();
     void aPageLeavingStopsTheNotices();
     void origins_data();
@@ -544,6 +545,25 @@ void tst_KvWebAndWindowsKiravoInteractiveHandler::createRequestFromTheCommand()
         QCOMPARE(requests(), c.request);
         QCOMPARE(m_engine->calls, QStringList{c.engine});
     }
+}
+
+void tst_KvWebAndWindowsKiravoInteractiveHandler::oversizedMessageClosesOnlyThatPage()
+{
+    Page big;
+    QVERIFY(big.open(m_handler->serverManager()->serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(KvSession::instance().webPageConnected(), kWaitMs);
+    // A command padded to 1 MB: refused unread, that page is closed.
+    QByteArray padded = R"({"cmd":15,"pad":")";
+    padded += QByteArray(1024 * 1024, 'x') + R"("})";
+    big.socket->sendTextMessage(QString::fromUtf8(padded));
+    QTRY_COMPARE_WITH_TIMEOUT(big.socket->state(), QAbstractSocket::UnconnectedState, kWaitMs);
+    QVERIFY(big.received.isEmpty());
+    QVERIFY(m_engine->calls.isEmpty());
+
+    Page next;
+    QVERIFY(next.open(m_handler->serverManager()->serverPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(KvSession::instance().webPageConnected(), kWaitMs);
+    QCOMPARE(exchange(next, R"({"cmd":3})", 1), QStringList{R"({"cmd":3,"cmdType":1,"errorCode":4001,"sdkLoginStatus":1})"});
 }
 
 void tst_KvWebAndWindowsKiravoInteractiveHandler::repliesGoToThePageThatConnectedLast()
