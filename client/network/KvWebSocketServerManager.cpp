@@ -27,11 +27,11 @@ KvWebSocketServerManager::KvWebSocketServerManager(const QString &serverName, QW
 
 KvWebSocketServerManager::~KvWebSocketServerManager()
 {
+    // The ports are free at once; the servers and their sockets (their children) go later, since this
+    // may run inside one of their signals. Nobody is told any more.
     for (QWebSocketServer *server : qAsConst(m_servers)) {
-        // Its sockets are its children and go with it; nobody is told any more.
         server->disconnect(this);
-        for (QWebSocket *socket : qAsConst(m_clients))
-            socket->disconnect(this);
+        server->close();
         server->deleteLater();
     }
 }
