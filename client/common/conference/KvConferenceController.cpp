@@ -2,7 +2,6 @@
 
 #include "KvGetUserServicePlanNetwork.h"
 #include "KvLogHandler.h"
-#include "KvQueryMyMeetingListNetwork.h"
 #include "conference/KvConferenceBookkeeping.h"
 #include "conference/KvConferenceResult.h"
 #include "engine/KvAgentText.h"
@@ -71,15 +70,6 @@ KvConferenceController::KvConferenceController(KvMainWindowView &view, KvEngineC
     , m_retryWait([](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); })
 {
     connect(&m_session, &KvSessionController::engineSignedIn, this, &KvConferenceController::runFirstPendingTask);
-    // Until the my-meetings page shows the list itself, its arrival ends the "Loading..." that a
-    // joined or created meeting put up over that page.
-    KvQueryMyMeetingListNetwork *list = KvQueryMyMeetingListNetwork::instance();
-    auto listArrived = [this](const QString &) {
-        if (KvNavigationState::instance().currentPage == KvNavigationState::MyMeetingsPage)
-            m_view.hideBusy();
-    };
-    connect(list, &KvNetwork::requstSuccessSig, this, listArrived);
-    connect(list, &KvNetwork::requstFailedSig, this, listArrived);
 }
 
 KvConferenceController::~KvConferenceController() = default;

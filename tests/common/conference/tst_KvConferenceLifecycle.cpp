@@ -18,6 +18,7 @@
 #include "KvSessionFakes.h"
 #include "KvTestCertificates.h"
 #include "KvTestHttpsServer.h"
+#include "KvQueryMyMeetingListNetwork.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -215,6 +216,7 @@ void tst_KvConferenceLifecycle::successResults()
     connectWebPage(webPage);
     KvConferenceState::instance().theSameTaskCount = 2;
     m_view->showBusy(QStringLiteral("Joining the meeting..."));
+    QSignalSpy listAnswered(KvQueryMyMeetingListNetwork::instance(), &KvNetwork::requstSuccessSig);
 
     m_conference->sdkCallbackMessageSlot(id, 0, 0);
 
@@ -228,8 +230,12 @@ void tst_KvConferenceLifecycle::successResults()
     const QJsonObject query = lastBodyTo(kList);
     if (listAsked)
         QCOMPARE(query.value(QStringLiteral("pageSize")).toInt(), 1000);
-    // The list's arrival ends "Loading..." over its page.
-    QTRY_VERIFY(m_view->busyText.isEmpty() || !listAsked);
+    // The list's arrival is the my-meetings page's business: the page redraws the list and ends
+    // "Loading..." itself, so the controller leaves the overlay alone.
+    if (listAsked) {
+        QTRY_COMPARE(listAnswered.count(), 1);
+        QCOMPARE(m_view->busyText, webPage ? QString() : QStringLiteral("Loading..."));
+    }
     QVERIFY(m_view->toasts.isEmpty());
 }
 
