@@ -3,26 +3,11 @@
 #include "KvSVGLabel.h"
 #include "KvScreen.h"
 
+#include "KvHomeButton.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPushButton>
-#include <QSvgRenderer>
-#include <QPainter>
 #include <QVBoxLayout>
-#include <QVariant>
-
-namespace {
-// An SVG drawn into a pixmap of the button's size, so the picture scales with the screen.
-QIcon svgIcon(const QString &path, int side)
-{
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    return QIcon(pixmap);
-}
-} // namespace
 
 KvMainFrame::KvMainFrame(QWidget *parent)
     : KvFrameBase(parent)
@@ -32,9 +17,13 @@ KvMainFrame::KvMainFrame(QWidget *parent)
     resize(1400, 900);
     m_logo->setObjectName(QStringLiteral("logo"));
     m_logo->setSvg(QStringLiteral(":/images/logo.svg"));
-    m_videoMeeting = makeButton(QStringLiteral("videoMeetingButton"), QStringLiteral(":/images/video_meeting.svg"));
-    m_joinMeeting = makeButton(QStringLiteral("joinMeetingButton"), QStringLiteral(":/images/join_meeting.svg"));
-    m_myMeetings = makeButton(QStringLiteral("myMeetingsButton"), QStringLiteral(":/images/my_meeting.svg"));
+    // The pictures carry no words: the words are the buttons' texts and follow the translation.
+    m_videoMeeting = makeButton(QStringLiteral("videoMeetingButton"), QStringLiteral(":/images/video_meeting.svg"),
+                                tr("Video Meeting"));
+    m_joinMeeting = makeButton(QStringLiteral("joinMeetingButton"), QStringLiteral(":/images/join_meeting.svg"),
+                               tr("Join Meeting"));
+    m_myMeetings = makeButton(QStringLiteral("myMeetingsButton"), QStringLiteral(":/images/my_meeting.svg"),
+                              tr("My Meetings"));
     connect(m_videoMeeting, &QPushButton::clicked, this, &KvMainFrame::videoMeetingClicked);
     connect(m_joinMeeting, &QPushButton::clicked, this, &KvMainFrame::joinMeetingClicked);
     connect(m_myMeetings, &QPushButton::clicked, this, &KvMainFrame::myMeetingsClicked);
@@ -66,14 +55,12 @@ KvMainFrame::KvMainFrame(QWidget *parent)
 
 KvMainFrame::~KvMainFrame() = default;
 
-QPushButton *KvMainFrame::makeButton(const QString &objectName, const QString &image)
+QPushButton *KvMainFrame::makeButton(const QString &objectName, const QString &image, const QString &text)
 {
-    auto *button = new QPushButton(this);
+    auto *button = new KvHomeButton(image, this);
     button->setObjectName(objectName);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
+    button->setText(text);
     button->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;}"));
-    button->setProperty("image", image);
     return button;
 }
 
@@ -81,12 +68,12 @@ void KvMainFrame::resizeEvent(QResizeEvent *event)
 {
     m_logo->setFixedSize(scaledSize(kLogoWidth, kLogoHeight));
     const int side = scaled(kButtonSize);
+    QFont font(QString::fromLatin1(KvHomeButton::kFontFamily));
+    font.setPixelSize(qMax(1, scaled(KvHomeButton::kFontPixelSize)));
+    font.setWeight(QFont::DemiBold);
     for (QPushButton *button : {m_videoMeeting, m_joinMeeting, m_myMeetings}) {
-        if (button->width() != side || button->icon().isNull()) {
-            button->setFixedSize(side, side);
-            button->setIconSize(QSize(side, side));
-            button->setIcon(svgIcon(button->property("image").toString(), side));
-        }
+        button->setFixedSize(side, side);
+        button->setFont(font);
     }
     if (event)
         KvFrameBase::resizeEvent(event);

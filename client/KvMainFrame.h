@@ -32,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPushButton *makeButton(const QString &objectName, const QString &image);
+    QPushButton *makeButton(const QString &objectName, const QString &image, const QString &text);
 
     KvSVGLabel *m_logo;
     QPushButton *m_videoMeeting;

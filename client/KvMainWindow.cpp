@@ -40,6 +40,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QSystemTrayIcon>
 
@@ -50,6 +51,28 @@ constexpr const char *kExitIcon = ":/images/menu_icon_exit.png";
 constexpr const char *kPersonalInfoItem = "PersonalInfo";
 constexpr const char *kHelpCenterItem = "HelpCenter";
 constexpr const char *kLogOutItem = "LogOut";
+
+// The application's style sheet dresses every push button as a padded blue bar; the title bar's
+// minimize and close buttons are pictures and keep the toolkit's look: square, on the bar itself.
+void fitTitleBarButtons(KvTitleBar *bar)
+{
+    const struct {
+        QPushButton *button;
+        const char *name;
+    } buttons[] = {
+        {bar->minimizeButton(), QT_TRANSLATE_NOOP("KvMainWindow", "Minimize")},
+        {bar->closeButton(), QT_TRANSLATE_NOOP("KvMainWindow", "Close")},
+    };
+    for (const auto &entry : buttons) {
+        const QString selector = QStringLiteral("QPushButton#") + entry.button->objectName();
+        entry.button->setStyleSheet(entry.button->styleSheet() + selector
+                                    + QStringLiteral("{background:transparent;padding:0px;min-height:0px;"
+                                                     "min-width:0px;border-radius:0px;}"));
+        const QString name = QCoreApplication::translate("KvMainWindow", entry.name);
+        entry.button->setToolTip(name);
+        entry.button->setAccessibleName(name);
+    }
+}
 
 KvNavigationState &navigation()
 {
@@ -74,6 +97,7 @@ KvMainWindow::KvMainWindow(KvEngineCalls *engine, KvSessionCaches *caches, QWidg
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowMaximizeButtonHint);
     setTitleBarButtonsVisible(true, true, false, false, false);
+    fitTitleBarButtons(titleBar());
 
     m_session = new KvSessionController(*this, m_engine, caches ? *caches : KvSessionCaches::standard(), this);
     m_conference = new KvConferenceController(*this, m_engine, *m_session, this);

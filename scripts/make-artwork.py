@@ -142,26 +142,24 @@ def logo():
     return svg(465, 142, mark + text, defs=defs)
 
 
-def home_button(glyph, label):
+def home_button(glyph):
+    # No words: the home page draws the button's (translated) text into the empty lower band.
     defs = (f'<linearGradient id="tile" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{PANEL_HI}"/>'
             f'<stop offset="1" stop-color="{PANEL}"/></linearGradient>'
             f'<linearGradient id="disc" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{ACCENT_HI}"/>'
             f'<stop offset="1" stop-color="{ACCENT}"/></linearGradient>')
     body = (f'<rect x="6" y="6" width="308" height="308" rx="36" fill="url(#tile)" stroke="{LINE}" stroke-width="2"/>'
             f'<circle cx="160" cy="134" r="74" fill="url(#disc)"/>'
-            f'<g transform="translate(116 90) scale(1.375)">{glyph(WHITE)}</g>'
-            f'<text x="160" y="262" text-anchor="middle" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" '
-            f'font-size="30" font-weight="600" fill="{WHITE}">{label}</text>')
+            f'<g transform="translate(116 90) scale(1.375)">{glyph(WHITE)}</g>')
     return svg(320, 320, body, defs=defs)
 
 
-def nav_button(glyph, label, checked):
+def nav_button(glyph, checked):
+    # No words: the navigation shows its buttons' (translated) texts right of the glyph, from x 66.
     fill = ACCENT if checked else "none"
     text = WHITE if checked else MUTED
     body = (f'<rect x="2" y="2" width="256" height="60" rx="12" fill="{fill}"/>'
-            f'<g transform="translate(20 14) scale(0.56)">{glyph(text)}</g>'
-            f'<text x="66" y="40" font-family="Noto Sans, DejaVu Sans, Arial, sans-serif" font-size="20" '
-            f'font-weight="600" fill="{text}">{label}</text>')
+            f'<g transform="translate(20 14) scale(0.56)">{glyph(text)}</g>')
     return svg(260, 64, body)
 
 
@@ -183,15 +181,15 @@ def blank_tip():
 
 VECTORS = {
     "logo.svg": logo,
-    "video_meeting.svg": lambda: home_button(g_camera, "Video Meeting"),
-    "join_meeting.svg": lambda: home_button(g_join, "Join Meeting"),
-    "my_meeting.svg": lambda: home_button(g_list, "My Meetings"),
-    "videoMeeting_left.svg": lambda: nav_button(g_camera, "Video Meeting", False),
-    "videoMeeting_left_check.svg": lambda: nav_button(g_camera, "Video Meeting", True),
-    "joinmeeting_left.svg": lambda: nav_button(g_join, "Join Meeting", False),
-    "joinmeeting_left_check.svg": lambda: nav_button(g_join, "Join Meeting", True),
-    "mymeeting_left.svg": lambda: nav_button(g_list, "My Meetings", False),
-    "mymeeting_left_check.svg": lambda: nav_button(g_list, "My Meetings", True),
+    "video_meeting.svg": lambda: home_button(g_camera),
+    "join_meeting.svg": lambda: home_button(g_join),
+    "my_meeting.svg": lambda: home_button(g_list),
+    "videoMeeting_left.svg": lambda: nav_button(g_camera, False),
+    "videoMeeting_left_check.svg": lambda: nav_button(g_camera, True),
+    "joinmeeting_left.svg": lambda: nav_button(g_join, False),
+    "joinmeeting_left_check.svg": lambda: nav_button(g_join, True),
+    "mymeeting_left.svg": lambda: nav_button(g_list, False),
+    "mymeeting_left_check.svg": lambda: nav_button(g_list, True),
     "blankTip.svg": blank_tip,
     "chairman.svg": chairman_badge,
     "close.svg": lambda: icon(g_cross(WHITE, 5), 32),
@@ -205,25 +203,26 @@ VECTORS = {
 
 # ---- raster pictures: (file name, SVG text, extra convert arguments) ----
 
-def frame(width, height, fill, border, radius):
-    return svg(width, height, f'<rect x="1" y="1" width="{width - 2}" height="{height - 2}" rx="{radius}" '
-                              f'fill="{fill}" stroke="{border}" stroke-width="2"/>')
+# Page and panel grounds are stretched over whole pages (1366x768 up to 3840x2160) with no slices:
+# one even colour, every pixel the same, stays crisp at any size, where a drawn edge (or the soft
+# corner a renderer leaves) would grow into a band. Filled directly, not rendered from SVG.
+FLAT = {
+    "frame_bk1.png": PANEL,
+    "frame_bk2.png": "#161B2C",
+    "frame_bk3.png": PANEL_HI,
+}
 
 
-def type_button(glyph, label, chosen):
+def type_button(glyph, chosen):
     fill, border, text = (ACCENT, ACCENT_HI, WHITE) if chosen else (PANEL, LINE, MUTED)
     body = (f'<rect x="1" y="1" width="198" height="58" rx="10" fill="{fill}" stroke="{border}" stroke-width="2"/>'
-            f'<g transform="translate(22 14) scale(0.5)">{glyph(text)}</g>'
-            f'<text x="66" y="39" font-family="DejaVu Sans" font-size="20" font-weight="bold" fill="{text}">{label}</text>')
+            f'<g transform="translate(22 14) scale(0.5)">{glyph(text)}</g>')
     return svg(200, 60, body)
 
 
 RASTERS = {
     "icon.png": icon(g_camera(WHITE), 64, ACCENT),
     "close-1.png": circle_icon(g_cross(WHITE, 6), 32, DANGER),
-    "frame_bk1.png": frame(64, 64, PANEL, LINE, 0),
-    "frame_bk2.png": frame(64, 64, "#161B2C", LINE, 0),
-    "frame_bk3.png": frame(64, 64, PANEL_HI, ACCENT, 0),
     "jia.png": svg(72, 72, f'<circle cx="36" cy="36" r="33" fill="{PANEL_HI}" stroke="{LINE}" stroke-width="3"/>'
                            f'<path d="M36 20 V52 M20 36 H52" stroke="{WHITE}" stroke-width="6" stroke-linecap="round"/>'),
     "jian.png": svg(72, 72, f'<circle cx="36" cy="36" r="33" fill="{PANEL_HI}" stroke="{LINE}" stroke-width="3"/>'
@@ -239,10 +238,10 @@ RASTERS = {
     "tree_item_right.png": icon(g_triangle_right(MUTED), 16),
     "tree_item_down_1.png": icon(g_triangle_down(WHITE), 16),
     "tree_item_right_1.png": icon(g_triangle_right(WHITE), 16),
-    "type_video_meeting1.png": type_button(g_camera, "Video", False),
-    "type_video_meeting2.png": type_button(g_camera, "Video", True),
-    "type_audio_meeting1.png": type_button(g_mic, "Audio", False),
-    "type_audio_meeting2.png": type_button(g_mic, "Audio", True),
+    "type_video_meeting1.png": type_button(g_camera, False),
+    "type_video_meeting2.png": type_button(g_camera, True),
+    "type_audio_meeting1.png": type_button(g_mic, False),
+    "type_audio_meeting2.png": type_button(g_mic, True),
     "uncheck.png": svg(24, 24, f'<rect x="2" y="2" width="20" height="20" rx="5" fill="{PANEL}" stroke="{MUTED}" stroke-width="2"/>'),
     "xuanzhong.png": svg(24, 24, f'<rect x="1" y="1" width="22" height="22" rx="5" fill="{ACCENT}"/>'
                                  f'<path d="M6 12.5 L10.5 17 L18 8" stroke="{WHITE}" stroke-width="2.6" fill="none" '
@@ -274,6 +273,8 @@ def main():
         (OUT / name).write_text(build(), encoding="utf-8")
     for name, text in RASTERS.items():
         render(text, OUT / name)
+    for name, fill in FLAT.items():
+        convert(["-size", "16x16", f"xc:{fill}", "-strip", f"PNG32:{OUT / name}"])
     # The window icon in four sizes.
     sizes = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -285,7 +286,7 @@ def main():
     # The window background: a calm navy glow, light enough to stay small as a JPEG.
     convert(["-size", "1920x1080", f"radial-gradient:#26335A-{NAVY}", "-gravity", "center",
              "-quality", "80", "-sampling-factor", "4:2:0", "-strip", str(OUT / "bg.jpg")])
-    print(f"wrote {len(VECTORS) + len(RASTERS) + 2} pictures into {OUT}")
+    print(f"wrote {len(VECTORS) + len(RASTERS) + len(FLAT) + 2} pictures into {OUT}")
     return 0
 
 

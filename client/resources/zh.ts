@@ -21,6 +21,21 @@
     </message>
 </context>
 <context>
+    <name>KvCompanyInfoPage</name>
+    <message>
+        <source>CompanyLogo </source>
+        <translation>企业标志</translation>
+    </message>
+    <message>
+        <source>CompanyName：</source>
+        <translation>企业名称：</translation>
+    </message>
+    <message>
+        <source>CompanyBriefIntroduction：</source>
+        <translation>企业简介：</translation>
+    </message>
+</context>
+<context>
     <name>KvConferenceController</name>
     <message>
         <source>Loading...</source>
@@ -155,6 +170,123 @@
     </message>
 </context>
 <context>
+    <name>KvDirectoryModel</name>
+    <message>
+        <source>Select all personnel</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Eliminate all department selections</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Select all team members</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel group selection</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SelectAll</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>CancelSelectAll</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>The participants have been selected(</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KvDirectoryView</name>
+    <message>
+        <source>Company</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>outside</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>group</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Please enter a contact name.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>KvHelpCenterCommonProblemPage</name>
+    <message>
+        <source>The help page could not be loaded. Please check the network connection.</source>
+        <translation>帮助页面加载失败，请检查网络连接。</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+</context>
+<context>
+    <name>KvHelpCenterFrame</name>
+    <message>
+        <source>HelpCenter</source>
+        <translation>帮助中心</translation>
+    </message>
+</context>
+<context>
+    <name>KvHelpViewLoader</name>
+    <message>
+        <source>The help centre cannot be shown: its module or QtWebEngine is missing.</source>
+        <translation>无法显示帮助中心：缺少帮助模块或 QtWebEngine。</translation>
+    </message>
+</context>
+<context>
+    <name>KvInviteDlg</name>
+    <message>
+        <source>Invite participants</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">加载中...</translation>
+    </message>
+    <message>
+        <source>Inviting...</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>invitation has been sent.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KvInviteFrame</name>
+    <message>
+        <source>Invite Attendees</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation type="unfinished">加载中...</translation>
+    </message>
+</context>
+<context>
     <name>KvJoinMeetingFlow</name>
     <message>
         <source>You currently have a meeting in progress. Please leave or end the meeting before joining.</source>
@@ -256,6 +388,21 @@
     </message>
 </context>
 <context>
+    <name>KvMainFrame</name>
+    <message>
+        <source>Video Meeting</source>
+        <translation>视频会议</translation>
+    </message>
+    <message>
+        <source>Join Meeting</source>
+        <translation>加入会议</translation>
+    </message>
+    <message>
+        <source>My Meetings</source>
+        <translation>我的会议</translation>
+    </message>
+</context>
+<context>
     <name>KvMainWindow</name>
     <message>
         <source>Exit</source>
@@ -292,6 +439,14 @@
     <message>
         <source>Do you want to close the application ?</source>
         <translation>确定要关闭应用吗？</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -400,6 +555,65 @@
     </message>
 </context>
 <context>
+    <name>KvParticipantLimit</name>
+    <message>
+        <source>The current meeting has reached the maximum number of </source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> people.</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>KvPersonalCenterChrome</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>KvPersonalCenterFrameBase</name>
+    <message>
+        <source>PersonalInfo</source>
+        <translation>个人信息</translation>
+    </message>
+    <message>
+        <source>CompanyInfo</source>
+        <translation>企业信息</translation>
+    </message>
+    <message>
+        <source>ServicePlanInfo</source>
+        <translation>套餐信息</translation>
+    </message>
+</context>
+<context>
+    <name>KvPersonalCenterRules</name>
+    <message>
+        <source>Not Set</source>
+        <translation>未设置</translation>
+    </message>
+</context>
+<context>
+    <name>KvPersonalInfoPage</name>
+    <message>
+        <source>UserLogo </source>
+        <translation>用户头像</translation>
+    </message>
+    <message>
+        <source>UserName：</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Phone：</source>
+        <translation>手机：</translation>
+    </message>
+    <message>
+        <source>Email：</source>
+        <translation>邮箱：</translation>
+    </message>
+</context>
+<context>
     <name>KvProgressIndicatorHUD</name>
     <message>
         <source>Frame</source>
@@ -423,6 +637,17 @@
     <message>
         <source>The network connection has been disconnected.</source>
         <translation>网络连接已断开。</translation>
+    </message>
+</context>
+<context>
+    <name>KvServicePlanFill</name>
+    <message>
+        <source>No Limit </source>
+        <translation>无限制 </translation>
+    </message>
+    <message>
+        <source>expired</source>
+        <translation>已过期</translation>
     </message>
 </context>
 <context>
@@ -485,6 +710,41 @@
     <message>
         <source>Failed to start the upgrade program.</source>
         <translation>启动升级程序失败。</translation>
+    </message>
+</context>
+<context>
+    <name>KvUserServicePlanPage</name>
+    <message>
+        <source>servicePlan：</source>
+        <translation>服务套餐：</translation>
+    </message>
+    <message>
+        <source>servicePlanDuration：</source>
+        <translation>套餐时长：</translation>
+    </message>
+    <message>
+        <source>Number of participants</source>
+        <translation>参会人数：</translation>
+    </message>
+    <message>
+        <source>remainingTime：</source>
+        <translation>剩余时长：</translation>
+    </message>
+    <message>
+        <source>roomCount：</source>
+        <translation>会议室数量：</translation>
+    </message>
+    <message>
+        <source>company：</source>
+        <translation>所属企业：</translation>
+    </message>
+    <message>
+        <source>termOfValidity：</source>
+        <translation>有效期至：</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
     </message>
 </context>
 </TS>

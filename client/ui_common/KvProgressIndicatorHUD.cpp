@@ -91,11 +91,14 @@ void KvProgressIndicatorHUD::showHUD(const QString &text, const QString &tag, in
 
     setStyleSheet(QLatin1String(kShownStyleSheet));
     setWindowOpacity(0.5);
+    // A new text while shown gets no show event: measure here too.
+    if (isVisible())
+        setFixedSize(boxSize());
 
     // Until it is first moved the overlay sits in the middle of the screen, on every platform.
     if (!testAttribute(Qt::WA_Moved)) {
         const QRect screen = KvScreen::geometry();
-        const QSize size = scaledSize(kDesignSize, kDesignSize);
+        const QSize size = boxSize();
         move(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2);
     }
     // Set before showing: a visible window takes a new modality only at its next show, which
@@ -124,8 +127,22 @@ void KvProgressIndicatorHUD::resizeEvent(QResizeEvent *event)
     QFrame::resizeEvent(event);
 }
 
+QSize KvProgressIndicatorHUD::boxSize() const
+{
+    const int margin = scaled(kMargin);
+    const QSize text = m_label->sizeHint();
+    const int width = qMax(kSpinnerSize, text.width()) + 2 * margin;
+    const int height = margin + kSpinnerSize + margin + text.height() + margin;
+    return scaledSize(kDesignSize, kDesignSize).expandedTo(QSize(width, height));
+}
+
 void KvProgressIndicatorHUD::showEvent(QShowEvent *event)
 {
-    setFixedSize(scaledSize(kDesignSize, kDesignSize));
+    // The spinner keeps its size on every screen; the text grows with the scale, so the box is
+    // measured from both rather than fixed at the designed square.
+    const int margin = scaled(kMargin);
+    m_gridLayout->setContentsMargins(margin, margin, margin, margin);
+    m_gridLayout->setVerticalSpacing(margin);
+    setFixedSize(boxSize());
     QFrame::showEvent(event);
 }

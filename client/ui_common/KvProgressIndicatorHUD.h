@@ -18,6 +18,8 @@ public:
     static constexpr int kDesignSize = 180;
     static constexpr int kSpinnerSize = 120;
     static constexpr int kFontPixelSize = 24;
+    // Designed air around the spinner and the text, and between them.
+    static constexpr int kMargin = 16;
     static constexpr const char *kFontFamily = "Microsoft YaHei";
     static constexpr const char *kInitialStyleSheet =
         "QFrame#KvProgressIndicatorHUD{\nborder:1px solid transparet;\nborder-radius:30;\n}";
@@ -45,6 +47,8 @@ protected:
 
 private:
     KvProgressIndicatorHUD();
+    // At least the designed square, and large enough for the spinner above the whole text.
+    QSize boxSize() const;
 
     QGridLayout *m_gridLayout = nullptr;
     KvProgressIndicator *m_indicator = nullptr;

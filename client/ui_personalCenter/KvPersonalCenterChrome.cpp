@@ -2,9 +2,11 @@
 
 #include "KvSVGLabel.h"
 #include "KvScreen.h"
+#include "KvTitleBar.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -76,6 +78,12 @@ QPushButton *KvPersonalCenterChrome::makeExitButton(QWidget *parent)
     exit->setToolTip(tr(kExitText));
     exit->setAccessibleName(tr(kExitText));
     return exit;
+}
+
+void KvPersonalCenterChrome::setPageMargins(QLayout *layout)
+{
+    const int margin = scaled(kPageMargin);
+    layout->setContentsMargins(margin, scaled(KvTitleBar::kHeight), margin, margin);
 }
 
 void KvPersonalCenterChrome::setBackground(QWidget *frame)

@@ -4,6 +4,7 @@
 
 class QFrame;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QWidget;
 class KvSVGLabel;
@@ -32,6 +33,10 @@ public:
     static QFrame *makeLine(QWidget *parent);
     static QLabel *makeTitle(QWidget *parent);
     static QPushButton *makeExitButton(QWidget *parent);
+    // Designed air around the page; the top leaves room for the main window's title bar, which
+    // lies over the top of every page.
+    static constexpr int kPageMargin = 40;
+    static void setPageMargins(QLayout *layout);
     // The frame's background picture, as the frame's own style-sheet rule.
     static void setBackground(QWidget *frame);
     // Keeps the exit button at its scaled size (every resize).

@@ -38,6 +38,7 @@ KvPersonalCenterFrameBase::KvPersonalCenterFrameBase(QWidget *parent)
     m_pageLayout->setSpacing(0);
 
     auto *layout = new QGridLayout(this);
+    KvPersonalCenterChrome::setPageMargins(layout);
     layout->addWidget(m_logo, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_exitBtn, 0, 2, Qt::AlignRight | Qt::AlignTop);
     layout->addWidget(KvPersonalCenterChrome::makeLine(this), 1, 0, 1, 3);

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QLayout>
 #include <QtTest>
 
 namespace {
@@ -249,7 +250,10 @@ void tst_KvBusyIndicators::hudFirstShowIsCentred()
     KvScreen::setOverride(QRect(0, 0, 1920, 1080));
     KvProgressIndicatorHUD *hud = KvProgressIndicatorHUD::instance();
     hud->showHUD("Loading...");
-    QCOMPARE(hud->geometry(), QRect(870, 450, 180, 180));
+    // The designed 180 wide; as tall as spinner and text need; in the middle of the screen.
+    QCOMPARE(hud->width(), 180);
+    QVERIFY(hud->height() >= 180);
+    QCOMPARE(hud->geometry().center(), QRect(0, 0, 1920, 1080).center());
     // Window-modal from the very first show on, and no longer once hidden.
     QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(hud));
     hud->hideHUD();
@@ -292,7 +296,14 @@ void tst_KvBusyIndicators::hudShowAndHide()
     QCOMPARE(hud->styleSheet(), QString("QFrame#KvProgressIndicatorHUD{color: white;background-color: rgba(0, 0, 0, "
                                         "0.5);opacity:0.5;border-radius:10px;}"));
     QVERIFY(qAbs(hud->windowOpacity() - 0.5) < 1 / 255.0);
-    QCOMPARE(hud->size(), QSize(side, side));
+    // At least the designed square, and the whole text inside the box below the spinner.
+    QVERIFY(hud->width() >= side && hud->height() >= side);
+    hud->layout()->activate();
+    const QRect textBox = hud->label()->geometry();
+    QVERIFY(hud->rect().contains(textBox));
+    QVERIFY(textBox.height() >= hud->label()->sizeHint().height());
+    QVERIFY(textBox.width() >= hud->label()->sizeHint().width());
+    QVERIFY(hud->indicator()->geometry().bottom() < textBox.top());
     QCOMPARE(hud->windowModality(), Qt::WindowModal);
 
     hud->hideHUD();
