@@ -155,7 +155,7 @@ void KvMainWindow::buildPages()
     m_pageStack->setObjectName(QStringLiteral("pageStack"));
     m_mainFrame = new KvMainFrame(m_pageStack);
     m_loginFrame = new KvLoginFrame(m_pageStack);
-    m_videoMeetingFrame = new KvVideoMeetingFrame(m_pageStack);
+    m_videoMeetingFrame = new KvVideoMeetingFrame(*m_conference, m_engine, m_pageStack);
     m_joinMeetingFrame = new KvJoinMeetingFrame(*m_conference, m_engine, m_pageStack);
     m_myMeetingsFrame = new KvMyMeetingsFrame(*m_conference, m_engine, m_pageStack);
     m_inviteFrame = new KvInviteFrame(m_pageStack);

@@ -115,13 +115,13 @@ void KvMyMeetingsFrame::buildForm()
     m_emptyPicture->setObjectName(QStringLiteral("blankTip"));
     m_emptyPicture->setSvg(QString::fromLatin1(kBlankImage));
     m_emptyPicture->hide();
-    m_emptyText = new QLabel(tr(KvMyMeetingsFlow::kNoMeeting), this);
+    m_emptyText = new QLabel(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kNoMeeting), this);
     m_emptyText->setObjectName(QStringLiteral("noMeetingLabel"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setStyleSheet(QString::fromLatin1(kEmptyTextStyle).arg(scaled(kEmptyTextMargin)));
     m_emptyText->hide();
 
-    m_refreshButton = new QPushButton(tr(KvMyMeetingsFlow::kRefresh), this);
+    m_refreshButton = new QPushButton(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefresh), this);
     m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
     m_refreshButton->setFixedSize(scaledSize(kRefreshWidth, kRefreshHeight));
     m_refreshButton->setStyleSheet(
@@ -194,16 +194,16 @@ void KvMyMeetingsFrame::setRefreshTexts(const QString &text, bool enabled)
 void KvMyMeetingsFrame::slotRefreshMeetingList()
 {
     if (auto *head = qobject_cast<KvListHeadWidget *>(sender()))
-        head->setButtonText(tr(KvMyMeetingsFlow::kRefreshing));
+        head->setButtonText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefreshing));
     m_refreshButton->setEnabled(false);
-    m_refreshButton->setText(tr(KvMyMeetingsFlow::kRefreshing));
+    m_refreshButton->setText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefreshing));
     m_flow->refresh();
 }
 
 void KvMyMeetingsFrame::slotQueryMyMeetingListSuccess(QString strSuccessResponse)
 {
     Q_UNUSED(strSuccessResponse)
-    setRefreshTexts(tr(KvMyMeetingsFlow::kRefresh), true);
+    setRefreshTexts(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefresh), true);
     slotUpdateListTimer();
     m_flow->listArrived();
 }
@@ -211,7 +211,7 @@ void KvMyMeetingsFrame::slotQueryMyMeetingListSuccess(QString strSuccessResponse
 void KvMyMeetingsFrame::slotQueryMyMeetingListFailed(QString strFailedResponse)
 {
     m_refreshButton->setEnabled(true);
-    m_refreshButton->setText(tr(KvMyMeetingsFlow::kRefresh));
+    m_refreshButton->setText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefresh));
     m_flow->listFailed(strFailedResponse);
 }
 
@@ -278,7 +278,7 @@ void KvMyMeetingsFrame::slotUpdateListTimer()
             head->setDayAlignment(Qt::AlignLeft | Qt::AlignBottom);
             head->setDateAlignment(Qt::AlignLeft | Qt::AlignBottom);
             if (row.refreshButton) {
-                head->setButtonText(tr(KvMyMeetingsFlow::kRefresh));
+                head->setButtonText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefresh));
                 head->showButton();
                 connect(head, &KvListHeadWidget::headItemButtonClicked, this,
                         &KvMyMeetingsFrame::slotRefreshMeetingList);
@@ -329,7 +329,7 @@ void KvMyMeetingsFrame::slot_joinBtn_clicked(KvListItemWidget *pListItemWidget, 
         return;
     const KvMyMeetingsFlow::Press press = m_flow->rowPressed(conferenceId, meetingListState);
     if (press == KvMyMeetingsFlow::Press::MeetingInProgress && pListItemWidget) {
-        pListItemWidget->setJoinButtonText(tr(KvMyMeetingsFlow::kJoin));
+        pListItemWidget->setJoinButtonText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kJoin));
         pListItemWidget->setJoinButtonStyleSheet(blueButtonStyle());
     }
     // The row outlived its meeting: redraw from the list once the row's own signal is over.

@@ -682,6 +682,85 @@
     </message>
 </context>
 <context>
+    <name>KvStartMeetingFlow</name>
+    <message>
+        <source>Start Conference</source>
+        <translation>开始会议</translation>
+    </message>
+    <message>
+        <source>Conference Reservation</source>
+        <translation>预约会议</translation>
+    </message>
+    <message>
+        <source> Start Conference</source>
+        <translation> 开始会议</translation>
+    </message>
+    <message>
+        <source>conference reservation</source>
+        <translation>预约会议</translation>
+    </message>
+    <message>
+        <source> 's Conference</source>
+        <translation>的会议</translation>
+    </message>
+    <message>
+        <source>The selected time cannot be later than the current time.</source>
+        <translation>所选时间不能早于当前时间。</translation>
+    </message>
+    <message>
+        <source>Initialization is not complete. Please try again later.</source>
+        <translation>初始化尚未完成，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>The conference theme cannot be empty.</source>
+        <translation>会议主题不能为空。</translation>
+    </message>
+    <message>
+        <source>The conference start time cannot be empty.</source>
+        <translation>会议开始时间不能为空。</translation>
+    </message>
+    <message>
+        <source>You currently have a meeting in progress. Please leave or end the meeting to create another meeting or make an appointment.</source>
+        <translation>您当前有会议正在进行，请离开或结束该会议后再创建或预约会议。</translation>
+    </message>
+    <message>
+        <source>Reserving...</source>
+        <translation>正在预约...</translation>
+    </message>
+    <message>
+        <source>Starting...</source>
+        <translation>正在启动...</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Appointment meeting succeeded.</source>
+        <translation>预约会议成功。</translation>
+    </message>
+    <message>
+        <source>The current meeting package has expired, please renew or purchase in time.</source>
+        <translation>当前会议套餐已过期，请及时续费或购买。</translation>
+    </message>
+    <message>
+        <source>The meeting duration allowed by the current service plan is insufficient.</source>
+        <translation>当前服务套餐允许的会议时长不足。</translation>
+    </message>
+    <message>
+        <source>The current meeting has reached the maximum number of </source>
+        <translation>当前会议已达到最大人数 </translation>
+    </message>
+    <message>
+        <source> people.</source>
+        <translation> 人。</translation>
+    </message>
+    <message>
+        <source>The number of meeting rooms allowed to be created for the current package has been exceeded.</source>
+        <translation>当前套餐允许创建的会议室数量已超出上限。</translation>
+    </message>
+</context>
+<context>
     <name>KvUpgreadVersionMangament</name>
     <message>
         <source>The program has a new version and must be upgraded. Cancel will close the program.</source>
@@ -745,6 +824,29 @@
     <message>
         <source>Loading...</source>
         <translation>加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>KvVideoMeetingFrame</name>
+    <message>
+        <source>Conference Theme</source>
+        <translation>会议主题</translation>
+    </message>
+    <message>
+        <source>Start Time</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>Participants</source>
+        <translation>参会人</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
     </message>
 </context>
 </TS>
