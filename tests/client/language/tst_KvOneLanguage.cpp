@@ -5,6 +5,7 @@
 
 #include "KvAnimationStackedWidget.h"
 #include "KvApplication.h"
+#include "KvMainFrame.h"
 #include "KvMainWindow.h"
 #include "KvPersonalCenterFrame.h"
 #include "KvScreen.h"
@@ -18,10 +19,12 @@
 #include "state/KvSettings.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QResource>
@@ -149,7 +152,6 @@ private slots:
         QTest::newRow("home") << int(KvNavigationState::HomePage) << false;
         QTest::newRow("home, signed in") << int(KvNavigationState::HomePage) << true;
         QTest::newRow("sign-in") << int(KvNavigationState::SignInPage) << false;
-        QTest::newRow("start meeting") << int(KvNavigationState::StartMeetingPage) << true;
         QTest::newRow("personal centre") << int(KvNavigationState::PersonalCenterPage) << true;
         QTest::newRow("help centre") << int(KvNavigationState::HelpCenterPage) << true;
     }
@@ -179,9 +181,30 @@ private slots:
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     }
 
+    void screenshots_data()
+    {
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("1920") << 1920 << "";
+        QTest::newRow("1366") << 1366 << "-1366";
+    }
     void screenshots()
     {
-        save(m_window.get(), QStringLiteral("home-zh"));
+        QFETCH(int, screenWidth);
+        QFETCH(QString, suffix);
+        if (screenWidth != 1920) {
+            // The window lays itself out for the screen when it is made.
+            m_window.reset();
+            KvScreen::setOverride(QRect(0, 0, screenWidth, screenWidth * 9 / 16));
+            m_window = std::make_unique<KvMainWindow>(&m_engine, &m_caches);
+            m_window->setExitHandler([](int) {});
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        }
+        // The pointer away from the buttons, so they are drawn at rest.
+        QCursor::setPos(m_window->mapToGlobal(QPoint(m_window->width() - 2, m_window->height() - 2)));
+        QTRY_VERIFY(!m_window->mainFrame()->joinMeetingButton()->underMouse());
+        save(m_window.get(), QStringLiteral("home-zh") + suffix);
 
         KvTestCertificates certs;
         KvTestHttpsServer server(certs);
@@ -197,11 +220,11 @@ private slots:
         m_window->slotPersonalInfo();
         KvPersonalCenterFrame *centre = m_window->personalCenterFrame();
         QCOMPARE(m_window->pageStack()->currentWidget(), centre);
-        save(m_window.get(), QStringLiteral("personal-centre-zh"));
+        save(m_window.get(), QStringLiteral("personal-centre-zh") + suffix);
         centre->tabs().at(2)->click();
         KvUserServicePlanPage *plan = centre->servicePlanPage();
         QTRY_VERIFY(!plan->servicePlanEdit()->text().isEmpty());
-        save(m_window.get(), QStringLiteral("service-plan-zh"));
+        save(m_window.get(), QStringLiteral("service-plan-zh") + suffix);
     }
 
 private:

@@ -14,6 +14,7 @@
 #include "state/KvSettings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -41,6 +42,20 @@ private slots:
     {
         m_window.reset();
         KvScreen::clearOverride();
+    }
+
+    // Runs first: a client that never opens the help centre never maps QtWebEngine, whatever else
+    // it shows.
+    void webEngineStaysUnmappedWithoutTheHelpCentre()
+    {
+        m_window->show();
+        for (int page = KvNavigationState::HomePage; page <= KvNavigationState::PersonalCenterPage; ++page)
+            m_window->pageStack()->setCurrentIndex(page);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt5Widgets"));
+        QVERIFY(!mapped.contains("libQt5WebEngine"));
     }
 
     void beforeSignInTheButtonSignsIn()
