@@ -1,5 +1,7 @@
 #include "KvDirectoryView.h"
 
+#include "KvDirectoryTree.h"
+
 #include "items/KvHeadPortrait.h"
 #include "KvLineEdit.h"
 #include "KvProgressIndicatorHUD.h"
@@ -189,7 +191,7 @@ QWidget *KvDirectoryView::buildTab(int tab)
 
 QTreeWidget *KvDirectoryView::buildTree()
 {
-    auto *tree = new QTreeWidget;
+    auto *tree = new KvDirectoryTree;
     tree->setColumnCount(M::kColumns);
     tree->setHeaderHidden(true);
     for (int column = 0; column < M::kColumns; ++column)
@@ -293,8 +295,10 @@ KvHeadPortrait *KvDirectoryView::makeCell(const KvDirectoryModel::Cell &cell, in
     widget->setNameFont(kNameFontSize);
     widget->setNameColor(m_look.nameColor);
     widget->setAvatar(QString::fromLatin1(kFallbackAvatar), avatarPath(cell.userId, cell.icon));
-    widget->setChecked(cell.checked);
+    // A new cell starts unchecked: only a checked one needs its check mark and frame redone.
     applyCellLook(widget, tab);
+    if (cell.checked)
+        widget->setChecked(true);
     return widget;
 }
 
@@ -317,8 +321,10 @@ void KvDirectoryView::drawTree(int tab)
     drawn.headers.reserve(entries.size());
     drawn.cells.resize(entries.size());
     const QString emptyFlag = QString::fromLatin1(kEmptyFlag);
+    auto *directoryTree = static_cast<KvDirectoryTree *>(tree);
     for (int e = 0; e < int(entries.size()); ++e) {
         const M::Entry &entry = entries[size_t(e)];
+        directoryTree->deferLayout();
         auto *top = new QTreeWidgetItem(tree);
         top->setData(0, Qt::UserRole, entry.id);
         auto *header = new KvTreeItemWidget;
@@ -403,8 +409,8 @@ void KvDirectoryView::onCellChanged(int tab, int entry, int cell)
     if (!widget)
         return;
     const auto &cells = tab == M::RelationTab ? m_model.relationCells() : m_model.entries(tab)[size_t(entry)].cells;
+    // Redraws the check mark and the frame in the screen's colours.
     widget->setChecked(cells[size_t(cell)].checked);
-    applyCellLook(widget, tab);
 }
 
 void KvDirectoryView::onHeaderChanged(int tab, int entry)

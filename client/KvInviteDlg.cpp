@@ -81,6 +81,7 @@ KvInviteDlg::KvInviteDlg(QWidget *parent, KvEngineCalls *engine)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setTitle(tr(kTitleText));
+    setWindowTitle(tr(kTitleText));
     setTitleBarButtonsVisible(true, false, false, false, true);
     setDoubleClickDisabled(true);
     setTitleFont(kTitleFontSize, QString::fromLatin1(kTitleColor));
@@ -212,6 +213,7 @@ void KvInviteDlg::loaded(int tab)
     m_model->markAttendees(tab, attendeeUserIds());
     m_view->rebuild(tab);
     hideBusy();
+    qDebug() << "\r\n\r\n\r\n" << "KvInviteDlg" << __LINE__ << "KvInviteDlg::loaded" << tab;
 }
 
 void KvInviteDlg::failed(const QString &text, const char *slot, int line)

@@ -1,0 +1,250 @@
+// Inviting colleagues during a meeting: KIRAVO signs in as the demo user and joins a booked meeting;
+// the engine stand-in's Invite button (notification 9) opens the invite dialog, which asks who is in
+// the meeting and loads the departments. The user checks two people of the first department and
+// presses Ok: hparticipants.do reaches the backend with their ids and the running conference's id.
+#include "KvRoadFixture.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+constexpr int kStepWaitMs = 20000;
+constexpr const char *kControlName = "kv_invite_road";
+const QString kMeetingSubject = QStringLiteral("Quarterly planning");
+constexpr const char *kInviteApi = "/api/oauth/v01/hparticipants.do";
+constexpr const char *kDepartmentApi = "/api/oauth/v01/listMeetingDepartmentUser.do";
+
+// Places on the 1400x900 main window at screen scale 1, relative to its top-left corner.
+const QPoint kHomeJoinButton(700, 524);
+const QPoint kAccountField(700, 288);
+const QPoint kPasswordField(700, 441);
+const QPoint kMeetingIdField(865, 270);
+const QPoint kMeetingPasswordField(865, 390);
+// In the invite dialog: the middle of the first department's first cell, the step from cell to cell
+// (a column is 145 wide; a row of cells and its spacer row 152 high) and the Ok button.
+const QPoint kFirstCell(120, 230);
+constexpr int kColumnStep = 145;
+constexpr int kRowStep = 152;
+const QPoint kOkButton(900, 680);
+
+QString run(const QString &program, const QStringList &args)
+{
+    return KvRoadFixture::runTool(program, args, kStepWaitMs);
+}
+
+QJsonObject engineControl(const QJsonObject &command)
+{
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromLatin1(kControlName));
+    if (!socket.waitForConnected(kStepWaitMs))
+        return {};
+    socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(kStepWaitMs))
+            return {};
+    }
+    return QJsonDocument::fromJson(socket.readLine()).object();
+}
+
+QPoint windowOrigin(const QString &window)
+{
+    const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", window});
+    const QRegularExpressionMatch x = QRegularExpression("X=(\\d+)").match(geometry);
+    const QRegularExpressionMatch y = QRegularExpression("Y=(\\d+)").match(geometry);
+    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+}
+} // namespace
+
+class tst_InviteRoad final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void inviteTwoColleaguesIntoARunningMeeting();
+
+private:
+    void click(const QPoint &place);
+    void type(const QPoint &field, const QString &text);
+    // A backend answer to a request asked as the client asks, with the user's token.
+    QJsonObject ask(const QString &path, const QByteArray &body);
+    bool shoot(const QString &name);
+
+    std::unique_ptr<KvRoadFixture> m_road;
+    QString m_window;
+    QPoint m_origin;
+};
+
+void tst_InviteRoad::init()
+{
+    m_road = std::make_unique<KvRoadFixture>("KV_INVITE_ROAD_TAG");
+    QVERIFY(m_road->isValid());
+}
+
+void tst_InviteRoad::cleanup()
+{
+    m_road.reset();
+}
+
+void tst_InviteRoad::click(const QPoint &place)
+{
+    const QPoint at = m_origin + place;
+    run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+void tst_InviteRoad::type(const QPoint &field, const QString &text)
+{
+    run("xdotool", {"windowfocus", m_window});
+    click(field);
+    run("xdotool", {"type", "--delay", "20", text});
+}
+
+bool tst_InviteRoad::shoot(const QString &name)
+{
+    run("import", {"-window", "root", QStringLiteral(KV_ARTIFACT_DIR "/") + name});
+    return QFileInfo::exists(QStringLiteral(KV_ARTIFACT_DIR "/") + name);
+}
+
+QJsonObject tst_InviteRoad::ask(const QString &path, const QByteArray &body)
+{
+    const QJsonArray signIns = m_road->backendRequests("/api/oauth/v01/login.do");
+    if (signIns.isEmpty())
+        return {};
+    QStringList args = {"-s", "--cacert", m_road->serverInfo().value("caFile").toString(), "-X", "POST"};
+    const QJsonObject headers = signIns.first().toObject().value("headers").toObject();
+    const QStringList transport = {"host", "content-length", "connection", "accept-encoding", "accept-language",
+                                   "usertoken"};
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        if (!transport.contains(it.key()))
+            args << "-H" << it.key() + ": " + it.value().toString();
+    }
+    const QJsonObject stored =
+        QJsonDocument::fromJson(KvRoadFixture::readFile(m_road->configHome() + "/KIRAVO/kiravo.data")).object();
+    args << "-H" << "userToken: " + stored.value("userToken").toString();
+    args << "-d" << QString::fromUtf8(body);
+    args << m_road->serverInfo().value("baseUrl").toString() + path;
+    return QJsonDocument::fromJson(run("curl", args).toUtf8()).object();
+}
+
+void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
+{
+    const QString work = m_road->root() + "/work";
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(m_road->startBackend());
+    QVERIFY(m_road->writeClientConfig(work));
+
+    QProcess client;
+    QProcessEnvironment env = m_road->environment();
+    env.insert("MEETING_SDK_CONTROL", QString::fromLatin1(kControlName));
+    client.setProcessEnvironment(env);
+    client.setWorkingDirectory(work);
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
+    QVERIFY(client.waitForStarted());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = run("xdotool", {"search", "--onlyvisible", "--name", "^KIRAVO$"})).isEmpty(),
+                             kStepWaitMs);
+    m_window = m_window.split('\n').first();
+    m_origin = windowOrigin(m_window);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
+
+    // Sign in and join the booked meeting, as the join road does.
+    click(kHomeJoinButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
+    type(kAccountField, "demo");
+    type(kPasswordField, "demo1234");
+    run("xdotool", {"key", "Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
+    click(kHomeJoinButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvJoinMeetingFrame("), kStepWaitMs);
+    QString conferenceId;
+    QString guestPassword;
+    const QJsonObject meetings = ask("/api/oauth/v01/engineMeeting/list.do", R"({"pageIndex":1,"pageSize":1000})");
+    for (const QJsonValue &meeting : meetings.value("data").toObject().value("data").toArray()) {
+        if (meeting.toObject().value("subject").toString() != kMeetingSubject)
+            continue;
+        conferenceId = meeting.toObject().value("conferenceID").toString();
+        for (const QJsonValue &entry : meeting.toObject().value("passwordEntry").toArray()) {
+            if (entry.toObject().value("conferenceRole").toString() == QLatin1String("general"))
+                guestPassword = entry.toObject().value("password").toString();
+        }
+    }
+    QVERIFY2(!conferenceId.isEmpty() && !guestPassword.isEmpty(), QJsonDocument(meetings).toJson());
+    type(kMeetingIdField, conferenceId);
+    type(kMeetingPasswordField, guestPassword);
+    run("xdotool", {"key", "Return"});
+    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("inConference").toBool(), kStepWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/conferencesave.do").size(), 1, kStepWaitMs);
+
+    // The engine's Invite button: the dialog asks who is in the meeting, then loads the departments.
+    // (The directory was fetched once already, by the picture cache after signing in.)
+    const int realTimeAsked = m_road->backendRequests("/api/oauth/v01/realTimeInfo.do").size();
+    const int departmentsAsked = m_road->backendRequests(kDepartmentApi).size();
+    QCOMPARE(engineControl({{"cmd", "press"}, {"button", "invite"}}).value("ok").toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/realTimeInfo.do").size(), realTimeAsked + 1,
+                              kStepWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kDepartmentApi).size(), departmentsAsked + 1, kStepWaitMs);
+    QString dialog;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(dialog = run("xdotool", {"search", "--onlyvisible", "--name", "^Invite participants$"})).isEmpty(), kStepWaitMs);
+    dialog = dialog.split('\n').first();
+
+    // The first department with members, as the dialog draws it: its first two people not in the meeting.
+    const QJsonObject directory = ask(kDepartmentApi, R"({"dataType":"1","pageNo":1,"pageSize":1000})");
+    const QJsonObject inMeeting = ask("/api/oauth/v01/realTimeInfo.do",
+                                      QJsonDocument(QJsonObject{{"conferenceid", conferenceId}}).toJson());
+    QStringList attendees;
+    for (const QJsonValue &attendee : inMeeting.value("list").toArray())
+        attendees << attendee.toObject().value("userId").toString();
+    QList<int> cells;
+    QStringList chosen;
+    for (const QJsonValue &department : directory.value("list").toArray()) {
+        int index = 0;
+        for (const QJsonValue &member : department.toObject().value("childList").toArray()) {
+            if (member.toObject().value("status").toInt() != 0)
+                continue;
+            const QString id = member.toObject().value("id").toString();
+            if (!attendees.contains(id) && cells.size() < 2) {
+                cells << index;
+                chosen << id;
+            }
+            ++index;
+        }
+        if (index > 0)
+            break;
+    }
+    QCOMPARE(cells.size(), 2);
+    // Give the busy overlay time to go: the dialog ignores clicks while it shows.
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvInviteDlg::loaded"), kStepWaitMs);
+    m_origin = windowOrigin(dialog);
+    QVERIFY(shoot("invite-road-dialog.png"));
+    for (int index : cells)
+        click(kFirstCell + QPoint(index % 5 * kColumnStep, index / 5 * kRowStep));
+    QVERIFY(shoot("invite-road-two-chosen.png"));
+    click(kOkButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kInviteApi).size(), 1, kStepWaitMs);
+    const QJsonObject invite = QJsonDocument::fromJson(
+        m_road->backendRequests(kInviteApi).first().toObject().value("body").toString().toUtf8()).object();
+    QCOMPARE(invite.value("conferenceid").toString(), conferenceId);
+    QStringList sent;
+    for (const QJsonValue &id : invite.value("participants").toArray())
+        sent << id.toString();
+    chosen.sort();
+    QCOMPARE(sent, chosen);
+    // The dialog hides once the backend accepted the invitation.
+    QTRY_VERIFY_WITH_TIMEOUT(run("xdotool", {"search", "--onlyvisible", "--name", "^Invite participants$"}).isEmpty(),
+                             kStepWaitMs);
+    QVERIFY(shoot("invite-road-sent.png"));
+}
+
+QTEST_GUILESS_MAIN(tst_InviteRoad)
+#include "tst_InviteRoad.moc"
