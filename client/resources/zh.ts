@@ -170,68 +170,6 @@
     </message>
 </context>
 <context>
-    <name>KvDirectoryModel</name>
-    <message>
-        <source>Select all personnel</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Eliminate all department selections</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Select all team members</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Cancel group selection</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>SelectAll</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>CancelSelectAll</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>The participants have been selected(</source>
-        <translation type="unfinished" />
-    </message>
-</context>
-<context>
-    <name>KvDirectoryView</name>
-    <message>
-        <source>Company</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>outside</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>group</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Please enter a contact name.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation type="unfinished">加载中...</translation>
-    </message>
-</context>
-<context>
     <name>KvHelpCenterCommonProblemPage</name>
     <message>
         <source>The help page could not be loaded. Please check the network connection.</source>
@@ -254,36 +192,6 @@
     <message>
         <source>The help centre cannot be shown: its module or QtWebEngine is missing.</source>
         <translation>无法显示帮助中心：缺少帮助模块或 QtWebEngine。</translation>
-    </message>
-</context>
-<context>
-    <name>KvInviteDlg</name>
-    <message>
-        <source>Invite participants</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation type="unfinished">加载中...</translation>
-    </message>
-    <message>
-        <source>Inviting...</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>invitation has been sent.</source>
-        <translation type="unfinished" />
-    </message>
-</context>
-<context>
-    <name>KvInviteFrame</name>
-    <message>
-        <source>Invite Attendees</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Loading...</source>
-        <translation type="unfinished">加载中...</translation>
     </message>
 </context>
 <context>
@@ -552,17 +460,6 @@
     <message>
         <source>--notSupportsSsl</source>
         <translation>--不支持SSL</translation>
-    </message>
-</context>
-<context>
-    <name>KvParticipantLimit</name>
-    <message>
-        <source>The current meeting has reached the maximum number of </source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source> people.</source>
-        <translation type="unfinished" />
     </message>
 </context>
 <context>
