@@ -10,6 +10,7 @@
 #include "items/KvTreeItemWidget.h"
 #include "directory/KvAttendeeSelection.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -125,6 +126,16 @@ KvDirectoryView::KvDirectoryView(KvDirectoryModel &model, const Look &look, QWid
 }
 
 KvDirectoryView::~KvDirectoryView() = default;
+
+void KvDirectoryView::flushPostedWidgetEvents()
+{
+    // Qt looks through every waiting event of a kind each time it posts another of that kind to a
+    // widget, so thousands of new widgets with their events still waiting cost quadratic time.
+    // Delivering the new widgets' layout and polish events as they pile up keeps the queue short;
+    // no other kind is delivered here, so nothing else runs in the middle of a rebuild.
+    for (QEvent::Type type : {QEvent::LayoutRequest, QEvent::PolishRequest, QEvent::UpdateLater, QEvent::UpdateRequest})
+        QCoreApplication::sendPostedEvents(nullptr, type);
+}
 
 QWidget *KvDirectoryView::buildTab(int tab)
 {
@@ -318,15 +329,43 @@ void KvDirectoryView::drawTree(int tab)
     tree->clear();
     drawn = TreeCells();
     const auto &entries = m_model.entries(tab);
-    drawn.headers.reserve(entries.size());
-    drawn.cells.resize(entries.size());
     const QString emptyFlag = QString::fromLatin1(kEmptyFlag);
-    auto *directoryTree = static_cast<KvDirectoryTree *>(tree);
+
+    // First every item, handed to the tree at once: a row added under an expanded entry of a laid
+    // out tree makes the tree lay out and place every widget again.
+    struct Rows {
+        QTreeWidgetItem *top;
+        std::vector<QTreeWidgetItem *> rows;
+        std::vector<QTreeWidgetItem *> spacers;
+    };
+    std::vector<Rows> items(entries.size());
+    QList<QTreeWidgetItem *> tops;
     for (int e = 0; e < int(entries.size()); ++e) {
         const M::Entry &entry = entries[size_t(e)];
-        directoryTree->deferLayout();
-        auto *top = new QTreeWidgetItem(tree);
-        top->setData(0, Qt::UserRole, entry.id);
+        Rows &rows = items[size_t(e)];
+        rows.top = new QTreeWidgetItem;
+        rows.top->setData(0, Qt::UserRole, entry.id);
+        for (int row = 0; row < entry.rowCount(); ++row) {
+            auto *rowItem = new QTreeWidgetItem(rows.top);
+            rows.rows.push_back(rowItem);
+            drawn.rowOfItem.insert(rowItem, qMakePair(e, row));
+            if (entry.hasSpacerAfter(row)) {
+                auto *spacer = new QTreeWidgetItem(rows.top);
+                spacer->setData(0, Qt::UserRole, emptyFlag);
+                rows.spacers.push_back(spacer);
+            }
+        }
+        tops << rows.top;
+    }
+    tree->addTopLevelItems(tops);
+
+    // Then the widgets, with the layout put off until they are all in place.
+    static_cast<KvDirectoryTree *>(tree)->deferLayout();
+    drawn.headers.reserve(entries.size());
+    drawn.cells.resize(entries.size());
+    for (int e = 0; e < int(entries.size()); ++e) {
+        const M::Entry &entry = entries[size_t(e)];
+        const Rows &rows = items[size_t(e)];
         auto *header = new KvTreeItemWidget;
         header->setFixedSize(scaledSize(kHeaderWidth, kHeaderHeight));
         header->setId(entry.id);
@@ -339,40 +378,35 @@ void KvDirectoryView::drawTree(int tab)
         header->setSelectAllFont(m_look.headerFontSize);
         header->setSelectAllState(entry.selectAll);
         header->setSelectAllText(m_model.selectAllText(tab, entry));
-        header->setTreeItem(top);
-        tree->setItemWidget(top, 0, header);
+        header->setTreeItem(rows.top);
+        tree->setItemWidget(rows.top, 0, header);
         drawn.headers.push_back(header);
-        drawn.entryOfHeader.insert(top, e);
+        drawn.entryOfHeader.insert(rows.top, e);
         connect(header, &KvTreeItemWidget::sinnalSelectAllClicked, this,
                 tab == M::GroupTab ? &KvDirectoryView::slotGroupSelectAllClicked
                                    : &KvDirectoryView::slotDepartmentSelectAllClicked);
 
         auto &cells = drawn.cells[size_t(e)];
         cells.reserve(entry.cells.size());
-        for (int row = 0; row < entry.rowCount(); ++row) {
-            auto *rowItem = new QTreeWidgetItem(top);
-            drawn.rowOfItem.insert(rowItem, qMakePair(e, row));
-            const int first = row * M::kColumns;
-            const int last = qMin(first + M::kColumns, int(entry.cells.size()));
-            for (int c = first; c < last; ++c) {
-                KvHeadPortrait *cell = makeCell(entry.cells[size_t(c)], tab);
-                cell->setHeaderWidget(header);
-                cell->setTreeItem(rowItem, c - first);
-                tree->setItemWidget(rowItem, c - first, cell);
-                connect(cell, qOverload<QTreeWidgetItem *, int>(&KvHeadPortrait::sinnalSelfPressed), this,
-                        tab == M::GroupTab ? &KvDirectoryView::slotGroupUserItemPressed
-                                           : &KvDirectoryView::slotDepartmentUserItemPressed);
-                cells.push_back(cell);
-            }
-            if (entry.hasSpacerAfter(row)) {
-                auto *spacer = new QTreeWidgetItem(top);
-                spacer->setData(0, Qt::UserRole, emptyFlag);
-                auto *gap = new QWidget;
-                gap->setFixedSize(scaledSize(kCellWidth, kSpacerHeight));
-                tree->setItemWidget(spacer, 0, gap);
-            }
+        for (int c = 0; c < int(entry.cells.size()); ++c) {
+            QTreeWidgetItem *rowItem = rows.rows[size_t(c / M::kColumns)];
+            const int column = c % M::kColumns;
+            KvHeadPortrait *cell = makeCell(entry.cells[size_t(c)], tab);
+            cell->setHeaderWidget(header);
+            cell->setTreeItem(rowItem, column);
+            tree->setItemWidget(rowItem, column, cell);
+            connect(cell, qOverload<QTreeWidgetItem *, int>(&KvHeadPortrait::sinnalSelfPressed), this,
+                    tab == M::GroupTab ? &KvDirectoryView::slotGroupUserItemPressed
+                                       : &KvDirectoryView::slotDepartmentUserItemPressed);
+            cells.push_back(cell);
         }
-        top->setExpanded(true);
+        for (QTreeWidgetItem *spacer : rows.spacers) {
+            auto *gap = new QWidget;
+            gap->setFixedSize(scaledSize(kCellWidth, kSpacerHeight));
+            tree->setItemWidget(spacer, 0, gap);
+        }
+        rows.top->setExpanded(true);
+        flushPostedWidgetEvents();
     }
     tree->setUpdatesEnabled(true);
 }

@@ -128,6 +128,7 @@ private:
     };
 
     static bool isBusy();
+    static void flushPostedWidgetEvents();
     QWidget *buildTab(int tab);
     QTreeWidget *buildTree();
     void openTab(int tab);
