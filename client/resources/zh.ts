@@ -170,6 +170,68 @@
     </message>
 </context>
 <context>
+    <name>KvDirectoryModel</name>
+    <message>
+        <source>Select all personnel</source>
+        <translation>全选人员</translation>
+    </message>
+    <message>
+        <source>Eliminate all department selections</source>
+        <translation>取消部门全选</translation>
+    </message>
+    <message>
+        <source>Select all team members</source>
+        <translation>全选组员</translation>
+    </message>
+    <message>
+        <source>Cancel group selection</source>
+        <translation>取消群组全选</translation>
+    </message>
+    <message>
+        <source>SelectAll</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>CancelSelectAll</source>
+        <translation>取消全选</translation>
+    </message>
+    <message>
+        <source>The participants have been selected(</source>
+        <translation>已选参会人(</translation>
+    </message>
+</context>
+<context>
+    <name>KvDirectoryView</name>
+    <message>
+        <source>Company</source>
+        <translation>企业</translation>
+    </message>
+    <message>
+        <source>outside</source>
+        <translation>外部联系人</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>群组</translation>
+    </message>
+    <message>
+        <source>Please enter a contact name.</source>
+        <translation>请输入联系人姓名。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+</context>
+<context>
     <name>KvHelpCenterCommonProblemPage</name>
     <message>
         <source>The help page could not be loaded. Please check the network connection.</source>
@@ -192,6 +254,36 @@
     <message>
         <source>The help centre cannot be shown: its module or QtWebEngine is missing.</source>
         <translation>无法显示帮助中心：缺少帮助模块或 QtWebEngine。</translation>
+    </message>
+</context>
+<context>
+    <name>KvInviteDlg</name>
+    <message>
+        <source>Invite participants</source>
+        <translation>邀请参会人</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Inviting...</source>
+        <translation>邀请中...</translation>
+    </message>
+    <message>
+        <source>invitation has been sent.</source>
+        <translation>邀请已发送。</translation>
+    </message>
+</context>
+<context>
+    <name>KvInviteFrame</name>
+    <message>
+        <source>Invite Attendees</source>
+        <translation>邀请参会人</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
     </message>
 </context>
 <context>
@@ -460,6 +552,17 @@
     <message>
         <source>--notSupportsSsl</source>
         <translation>--不支持SSL</translation>
+    </message>
+</context>
+<context>
+    <name>KvParticipantLimit</name>
+    <message>
+        <source>The current meeting has reached the maximum number of </source>
+        <translation>当前会议已达到最大人数 </translation>
+    </message>
+    <message>
+        <source> people.</source>
+        <translation> 人。</translation>
     </message>
 </context>
 <context>
