@@ -216,9 +216,9 @@ QTreeWidget *KvDirectoryView::buildTree()
     return tree;
 }
 
-bool KvDirectoryView::isBusy()
+bool KvDirectoryView::isBusy() const
 {
-    return KvProgressIndicatorHUD::instance()->isShown();
+    return KvProgressIndicatorHUD::instance(window())->isShown();
 }
 
 KvLineEdit *KvDirectoryView::searchBox(int tab) const

@@ -127,7 +127,8 @@ private:
         QHash<QTreeWidgetItem *, QPair<int, int>> rowOfItem; // entry, row
     };
 
-    static bool isBusy();
+    // The overlay keeps its anchor: asking it leaves it on this view's window.
+    bool isBusy() const;
     static void flushPostedWidgetEvents();
     QWidget *buildTab(int tab);
     QTreeWidget *buildTree();

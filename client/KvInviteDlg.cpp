@@ -129,9 +129,9 @@ void KvInviteDlg::resetAndShow()
     show();
 }
 
-bool KvInviteDlg::isBusy() const
+bool KvInviteDlg::isBusy()
 {
-    return KvProgressIndicatorHUD::instance()->isShown();
+    return KvProgressIndicatorHUD::instance(this)->isShown();
 }
 
 void KvInviteDlg::showEvent(QShowEvent *event)

@@ -70,7 +70,7 @@ private:
     void showBusy(const QString &text) override;
     void hideBusy() override;
 
-    bool isBusy() const;
+    bool isBusy();
     void reloadCurrentTab();
     void loaded(int tab);
     void failed(const QString &text, const char *slot, int line);

@@ -116,7 +116,7 @@ QStringList KvInviteFrame::chosenAttendeeIds()
 
 bool KvInviteFrame::isBusy() const
 {
-    return KvProgressIndicatorHUD::instance()->isShown();
+    return KvProgressIndicatorHUD::instance(window())->isShown();
 }
 
 void KvInviteFrame::showEvent(QShowEvent *event)
