@@ -46,6 +46,36 @@ QString blueButtonStyle()
         .arg(scaled(KvMyMeetingsFrame::kButtonMarginV))
         .arg(scaled(KvMyMeetingsFrame::kButtonMarginH));
 }
+// Every row's look in one style sheet on the list, chosen by the rows' properties: a style sheet
+// per row widget and label was parsed again for each of them and made a long list slow to draw.
+QString listStyleSheet()
+{
+    const QString blue = QString::fromLatin1(KvMyMeetingsFrame::kBlueButtonStyle)
+                             .arg(scaled(KvMyMeetingsFrame::kButtonMarginV))
+                             .arg(scaled(KvMyMeetingsFrame::kButtonMarginH));
+    const QString details = QString::fromLatin1(KvMyMeetingsFrame::kDetailsButtonStyle)
+                                .arg(scaled(KvMyMeetingsFrame::kButtonMarginV))
+                                .arg(scaled(KvMyMeetingsFrame::kButtonMarginH));
+    const QString inert = QString::fromLatin1(KvMyMeetingsFrame::kInertButtonStyle);
+    auto icon = [](const char *image) {
+        return QStringLiteral("{border-image: url(%1) 0 0 0 0; border-width: 0px 0px 0px 0px;}")
+            .arg(QString::fromLatin1(image));
+    };
+    return QStringLiteral("QListWidget#listWidget{%1}").arg(QString::fromLatin1(KvMyMeetingsFrame::kTransparent)) +
+           QStringLiteral("KvListHeadWidget{%1}").arg(QString::fromLatin1(KvMyMeetingsFrame::kTransparent)) +
+           QString::fromLatin1(KvMyMeetingsFrame::kRowStyle) +
+           QStringLiteral("KvListHeadWidget QLabel, KvListItemWidget QLabel{%1}")
+               .arg(QString::fromLatin1(KvMyMeetingsFrame::kWhite)) +
+           QStringLiteral("QLabel#videoIcon[%1=\"video\"]").arg(QString::fromLatin1(KvMyMeetingsFrame::kMediaProperty)) +
+           icon(KvMyMeetingsFlow::kVideoIcon) +
+           QStringLiteral("QLabel#videoIcon[%1=\"audio\"]").arg(QString::fromLatin1(KvMyMeetingsFrame::kMediaProperty)) +
+           icon(KvMyMeetingsFlow::kAudioIcon) +
+           QStringLiteral("KvListItemWidget QPushButton{%1}").arg(inert) +
+           QStringLiteral("QPushButton#joinBtn[%1=\"true\"]{%2}")
+               .arg(QString::fromLatin1(KvMyMeetingsFrame::kActiveProperty), blue) +
+           QStringLiteral("QPushButton#detailsBtn[%1=\"true\"]{%2}")
+               .arg(QString::fromLatin1(KvMyMeetingsFrame::kActiveProperty), details);
+}
 } // namespace
 
 KvMyMeetingsFrame::KvMyMeetingsFrame(KvConferenceController &conference, KvEngineCalls &engine, QWidget *parent)
@@ -105,11 +135,12 @@ void KvMyMeetingsFrame::buildForm()
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setStyleSheet(QString::fromLatin1(kTransparent));
+    m_list->setStyleSheet(listStyleSheet());
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kScrollBarStyle));
     connect(m_list, &QListWidget::itemPressed, this, &KvMyMeetingsFrame::slot_itemPressed);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &KvMyMeetingsFrame::drawShownRows);
 
     m_emptyPicture = new KvSVGLabel(this);
     m_emptyPicture->setObjectName(QStringLiteral("blankTip"));
@@ -156,6 +187,8 @@ void KvMyMeetingsFrame::resizeEvent(QResizeEvent *event)
     m_navigation->rescale();
     placeEmptyHint();
     KvFrameBase::resizeEvent(event);
+    // A taller list shows more rows; they are drawn once the list has its new size.
+    QMetaObject::invokeMethod(this, &KvMyMeetingsFrame::drawShownRows, Qt::QueuedConnection);
 }
 
 void KvMyMeetingsFrame::placeEmptyHint()
@@ -189,6 +222,7 @@ void KvMyMeetingsFrame::setRefreshTexts(const QString &text, bool enabled)
     }
     m_refreshButton->setEnabled(enabled);
     m_refreshButton->setText(text);
+    m_refreshing = !enabled;
 }
 
 void KvMyMeetingsFrame::slotRefreshMeetingList()
@@ -197,6 +231,7 @@ void KvMyMeetingsFrame::slotRefreshMeetingList()
         head->setButtonText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefreshing));
     m_refreshButton->setEnabled(false);
     m_refreshButton->setText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefreshing));
+    m_refreshing = true;
     m_flow->refresh();
 }
 
@@ -210,8 +245,7 @@ void KvMyMeetingsFrame::slotQueryMyMeetingListSuccess(QString strSuccessResponse
 
 void KvMyMeetingsFrame::slotQueryMyMeetingListFailed(QString strFailedResponse)
 {
-    m_refreshButton->setEnabled(true);
-    m_refreshButton->setText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefresh));
+    setRefreshTexts(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefresh), true);
     m_flow->listFailed(strFailedResponse);
 }
 
@@ -242,84 +276,92 @@ void KvMyMeetingsFrame::slot_itemPressed(QListWidgetItem *item)
 
 void KvMyMeetingsFrame::slotUpdateListTimer()
 {
-    const std::vector<KvMyMeetingsFlow::Row> rows = KvMyMeetingsFlow::currentRows(m_clock());
-    // One repaint for the whole rebuild.
+    m_rows = KvMyMeetingsFlow::currentRows(m_clock());
+    // One repaint for the whole rebuild; the old row widgets go at once rather than one deferred
+    // deletion each.
     m_list->setUpdatesEnabled(false);
+    for (int i = 0; i < m_list->count(); ++i)
+        delete m_list->itemWidget(m_list->item(i));
     m_list->clear();
-    const bool empty = rows.empty();
+    const bool empty = m_rows.empty();
     m_emptyPicture->setVisible(empty);
     m_emptyText->setVisible(empty);
     if (empty)
         placeEmptyHint();
 
     const QSize rowSize = scaledSize(kRowWidth, kRowHeight);
-    const QString white = QString::fromLatin1(kWhite);
-    const QString blue = blueButtonStyle();
-    const QString details = QString::fromLatin1(kDetailsButtonStyle)
-                                .arg(scaled(kButtonMarginV))
-                                .arg(scaled(kButtonMarginH));
-    const QString inert = QString::fromLatin1(kInertButtonStyle);
-    const QString rowStyle = QString::fromLatin1(kRowStyle);
-    const int headFont = scaled(kHeadFontPixelSize);
-    const int rowFont = scaled(kRowFontPixelSize);
-    const int buttonFont = scaled(kButtonFontPixelSize);
-    for (const KvMyMeetingsFlow::Row &row : rows) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
         auto *item = new QListWidgetItem(m_list);
         item->setSizeHint(rowSize);
-        if (row.kind == KvMyMeetingsFlow::Row::DayHead) {
-            auto *head = new KvListHeadWidget;
-            head->setStyleSheet(QString::fromLatin1(kTransparent));
-            head->setDayText(row.dayWord);
-            head->setDateText(row.date);
-            head->setDayStyleSheet(white);
-            head->setDateStyleSheet(white);
-            head->setDayFont(headFont);
-            head->setDateFont(headFont);
-            head->setDayAlignment(Qt::AlignLeft | Qt::AlignBottom);
-            head->setDateAlignment(Qt::AlignLeft | Qt::AlignBottom);
-            if (row.refreshButton) {
-                head->setButtonText(KvMyMeetingsFlow::tr(KvMyMeetingsFlow::kRefresh));
-                head->showButton();
-                connect(head, &KvListHeadWidget::headItemButtonClicked, this,
-                        &KvMyMeetingsFrame::slotRefreshMeetingList);
-            }
-            m_list->setItemWidget(item, head);
-            continue;
-        }
-        item->setData(Qt::UserRole, row.conferenceId);
-        auto *widget = new KvListItemWidget;
-        widget->setStyleSheet(rowStyle);
-        widget->setMediaIcon(row.mediaIcon);
-        widget->setSubject(row.subject);
-        widget->setSubjectFont(rowFont);
-        widget->setSubjectStyleSheet(white);
-        widget->setSubjectAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        widget->setTime(row.time);
-        widget->setTimeFont(rowFont);
-        widget->setTimeStyleSheet(white);
-        widget->setTimeAlignment(Qt::AlignCenter);
-        widget->setState(row.stateText);
-        widget->setStateFont(rowFont);
-        widget->setStateStyleSheet(white);
-        widget->setStateAlignment(Qt::AlignCenter);
-        widget->setJoinButtonText(row.actionText);
-        widget->setJoinButtonStyleSheet(row.actionText.isEmpty() ? inert : blue);
-        widget->setJoinButtonFont(buttonFont);
-        widget->setDetailsButtonText(row.detailsText);
-        widget->setDetailsButtonStyleSheet(row.detailsText.isEmpty() ? inert : details);
-        widget->setDetailsButtonFont(buttonFont);
-        widget->setConferenceId(row.conferenceId);
-        widget->setListState(row.listState);
-        connect(widget, &KvListItemWidget::sinnal_detailsBtn_clicked, this,
-                &KvMyMeetingsFrame::slot_detailsBtn_clicked);
-        connect(widget, &KvListItemWidget::sinnal_joinBtn_clicked, this, &KvMyMeetingsFrame::slot_joinBtn_clicked);
-        m_list->setItemWidget(item, widget);
+        if (m_rows[i].kind == KvMyMeetingsFlow::Row::Meeting)
+            item->setData(Qt::UserRole, m_rows[i].conferenceId);
     }
     if (!empty) {
         auto *tail = new QListWidgetItem(m_list);
         tail->setSizeHint(rowSize);
     }
+    m_list->doItemsLayout();
+    drawShownRows();
     m_list->setUpdatesEnabled(true);
+}
+
+void KvMyMeetingsFrame::drawShownRows()
+{
+    // Only the rows in sight get their widgets; the others get theirs when scrolled to. A widget for
+    // every row of a long list cost more than the rest of the page together.
+    const QRect sight = m_list->viewport()->rect();
+    const int count = std::min(int(m_rows.size()), m_list->count());
+    for (int i = 0; i < count; ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        if (m_list->itemWidget(item) || !m_list->visualItemRect(item).intersects(sight))
+            continue;
+        m_list->setItemWidget(item, makeRowWidget(m_rows[size_t(i)]));
+    }
+}
+
+QWidget *KvMyMeetingsFrame::makeRowWidget(const KvMyMeetingsFlow::Row &row)
+{
+    if (row.kind == KvMyMeetingsFlow::Row::DayHead) {
+        auto *head = new KvListHeadWidget;
+        head->setDayText(row.dayWord);
+        head->setDateText(row.date);
+        head->setDayFont(scaled(kHeadFontPixelSize));
+        head->setDateFont(scaled(kHeadFontPixelSize));
+        head->setDayAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        head->setDateAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        if (row.refreshButton) {
+            head->setButtonText(KvMyMeetingsFlow::tr(m_refreshing ? KvMyMeetingsFlow::kRefreshing
+                                                                  : KvMyMeetingsFlow::kRefresh));
+            head->showButton();
+            connect(head, &KvListHeadWidget::headItemButtonClicked, this, &KvMyMeetingsFrame::slotRefreshMeetingList);
+        }
+        return head;
+    }
+    const int rowFont = scaled(kRowFontPixelSize);
+    const int buttonFont = scaled(kButtonFontPixelSize);
+    auto *widget = new KvListItemWidget;
+    const bool video = row.mediaIcon == QLatin1String(KvMyMeetingsFlow::kVideoIcon);
+    widget->videoIcon()->setProperty(kMediaProperty, video ? QStringLiteral("video") : QStringLiteral("audio"));
+    widget->setSubject(row.subject);
+    widget->setSubjectFont(rowFont);
+    widget->setSubjectAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    widget->setTime(row.time);
+    widget->setTimeFont(rowFont);
+    widget->setTimeAlignment(Qt::AlignCenter);
+    widget->setState(row.stateText);
+    widget->setStateFont(rowFont);
+    widget->setStateAlignment(Qt::AlignCenter);
+    widget->setJoinButtonText(row.actionText);
+    widget->joinButton()->setProperty(kActiveProperty, !row.actionText.isEmpty());
+    widget->setJoinButtonFont(buttonFont);
+    widget->setDetailsButtonText(row.detailsText);
+    widget->detailsButton()->setProperty(kActiveProperty, !row.detailsText.isEmpty());
+    widget->setDetailsButtonFont(buttonFont);
+    widget->setConferenceId(row.conferenceId);
+    widget->setListState(row.listState);
+    connect(widget, &KvListItemWidget::sinnal_detailsBtn_clicked, this, &KvMyMeetingsFrame::slot_detailsBtn_clicked);
+    connect(widget, &KvListItemWidget::sinnal_joinBtn_clicked, this, &KvMyMeetingsFrame::slot_joinBtn_clicked);
+    return widget;
 }
 
 void KvMyMeetingsFrame::slot_joinBtn_clicked(KvListItemWidget *pListItemWidget, QString conferenceId,

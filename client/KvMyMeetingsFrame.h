@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KvFrameBase.h"
+#include "screens/KvMyMeetingsFlow.h"
 #include "view/KvScreenView.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@ class KvEngineCalls;
 class KvEngineMeetingLoginNetwork;
 class KvListItemWidget;
 class KvMeetingNavigation;
-class KvMyMeetingsFlow;
 class KvSVGLabel;
 class QLabel;
 class QListWidget;
@@ -28,6 +28,7 @@ class QTimer;
 // meeting with its state and its Join, Cancel and Details buttons. What the page decides lives in
 // KvMyMeetingsFlow; the page draws the rows, shows the details card in a popup and forwards presses
 // and request answers. The rows follow the clock: the list is redrawn every minute while shown.
+// Only the rows in sight have widgets; scrolling gives the others theirs.
 class KvMyMeetingsFrame final : public KvFrameBase, private KvScreenView
 {
     Q_OBJECT
@@ -45,6 +46,10 @@ public:
         "color: rgba(75,124,223, 1);background: rgba(75,124,223, 0.01);\t\t\t\t\topacity:0.01;border-width: "
         "1px;border-style: solid;border-radius:4px;margin:%1px %2px;";
     static constexpr const char *kInertButtonStyle = "background: transparent;";
+    // Properties of the row widgets that the list's style sheet draws by: the media icon's kind
+    // ("video" or "audio") and whether a button has something to press.
+    static constexpr const char *kMediaProperty = "kvMedia";
+    static constexpr const char *kActiveProperty = "kvActive";
     static constexpr const char *kEmptyTextStyle = "color:white;margin:%1px %1px;";
     static constexpr const char *kScrollBarStyle =
         "QScrollBar::add-page:vertical {background: rgba(34,30,52,0.8);} QScrollBar::add-line:vertical "
@@ -119,6 +124,9 @@ private:
     void hideBusy() override;
 
     void buildForm();
+    // Gives the rows in sight their widgets.
+    void drawShownRows();
+    QWidget *makeRowWidget(const KvMyMeetingsFlow::Row &row);
     void showDetails(const QString &conferenceId, QPointer<KvListItemWidget> row);
     void placeEmptyHint();
     void setRefreshTexts(const QString &text, bool enabled);
@@ -135,4 +143,7 @@ private:
     KvConferenceFinishNetwork *m_conferenceFinish = nullptr;
     std::unique_ptr<KvMyMeetingsFlow> m_flow;
     Clock m_clock;
+    // The rows the list shows, drawn as they come into sight.
+    std::vector<KvMyMeetingsFlow::Row> m_rows;
+    bool m_refreshing = false;
 };

@@ -85,6 +85,7 @@ private slots:
     void refreshButtons();
     void clockMovesRows();
     void detailsKeepsItsCopy();
+    void rowsOutOfSightDrawnWhenScrolledTo();
 
 private:
     KvListItemWidget *row(int index) const;
@@ -202,7 +203,12 @@ void tst_KvMyMeetingsFrame::drawnRows()
     QCOMPARE(row(1)->listState(), 1);
     QCOMPARE(row(2)->nameLabel()->text(), QStringLiteral("Future gues...ong"));
     QCOMPARE(row(2)->joinButton()->text(), QString());
-    QCOMPARE(row(2)->joinButton()->styleSheet(), QStringLiteral("background: transparent;"));
+    // Inert buttons are drawn transparent, active ones blue (the list's style sheet, by property).
+    QCOMPARE(row(2)->joinButton()->property(KvMyMeetingsFrame::kActiveProperty).toBool(), false);
+    QCOMPARE(row(1)->joinButton()->property(KvMyMeetingsFrame::kActiveProperty).toBool(), true);
+    QCOMPARE(row(1)->videoIcon()->property(KvMyMeetingsFrame::kMediaProperty).toString(), QStringLiteral("video"));
+    QCOMPARE(row(2)->joinButton()->palette().color(QPalette::Button).alpha(), 0);
+    QVERIFY(row(1)->joinButton()->palette().color(QPalette::Button) != row(2)->joinButton()->palette().color(QPalette::Button));
     QCOMPARE(row(4)->joinButton()->text(), QStringLiteral("Cancel"));
     QCOMPARE(row(4)->detailsButton()->text(), QStringLiteral("Details"));
     QCOMPARE(m_page->listWidget()->item(1)->data(Qt::UserRole).toString(), QStringLiteral("1"));
@@ -319,6 +325,26 @@ void tst_KvMyMeetingsFrame::detailsKeepsItsCopy()
     m_page->slot_detailsBtn_clicked(QStringLiteral("10"));
     QCoreApplication::processEvents();
     QCOMPARE(shown.count(), 0);
+}
+
+void tst_KvMyMeetingsFrame::rowsOutOfSightDrawnWhenScrolledTo()
+{
+    for (int i = 0; i < 40; ++i)
+        addMeeting(QString::number(100 + i), QStringLiteral("M%1").arg(i), 60 + i * 600, true);
+    m_page->slotQueryMyMeetingListSuccess(QString());
+    QListWidget *list = m_page->listWidget();
+    const int last = list->count() - 2;
+    QVERIFY(head(0));
+    QVERIFY(row(1));
+    QVERIFY(!list->itemWidget(list->item(last)));
+    // Every row is there to scroll to, with its meeting.
+    QCOMPARE(list->item(last)->data(Qt::UserRole).toString(), QStringLiteral("139"));
+    list->scrollToBottom();
+    QVERIFY(row(last));
+    QCOMPARE(row(last)->nameLabel()->text(), QStringLiteral("M39"));
+    QCOMPARE(row(last)->joinButton()->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(row(last)->joinButton(), Qt::LeftButton);
+    QCOMPARE(m_sent, QStringList{"finish:139"});
 }
 
 QTEST_MAIN(tst_KvMyMeetingsFrame)
