@@ -87,7 +87,11 @@ void tst_KvWidgetsScreenshot::dialogToastAndOverlay()
     KvProgressIndicatorHUD *hud = KvProgressIndicatorHUD::instance(&dialog);
     hud->showHUD("Loading...");
     QVERIFY(QTest::qWaitForWindowExposed(hud));
-    QCOMPARE(hud->geometry(), QRect(870, 450, 180, 180));
+    // The designed 180 wide, tall enough for spinner and text, in the middle of the screen.
+    QCOMPARE(hud->width(), 180);
+    QVERIFY(hud->height() >= 180);
+    QCOMPARE(hud->geometry().center(), QRect(0, 0, 1920, 1080).center());
+    QVERIFY(hud->rect().contains(hud->label()->geometry()));
 
     // Let the X server draw what the windows painted before taking the picture.
     QTest::qWait(300);
