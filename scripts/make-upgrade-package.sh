@@ -26,7 +26,7 @@ fi
 SRC=$1
 OUT=$2
 VERSION=${3:-1.0.2}
-PROGRAMS=(KIRAVO KIRAVO.rcc KvUpgradeProcess MeetingSdk libmeeting_sdk_agent.so)
+PROGRAMS=(KIRAVO KIRAVO.rcc KvUpgradeProcess MeetingSdk libmeeting_sdk_agent.so kvhelpview.so)
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -34,7 +34,7 @@ RUN="$BUILD_DIR/run"
 DATA="$BUILD_DIR/devserver-data"
 PORT=${KV_DEVSERVER_PORT:-8443}
 UPGRADE=${KV_UPGRADE:-none}
-PROGRAMS=(KIRAVO KIRAVO.rcc KvUpgradeProcess MeetingSdk libmeeting_sdk_agent.so)
+PROGRAMS=(KIRAVO KIRAVO.rcc KvUpgradeProcess MeetingSdk libmeeting_sdk_agent.so kvhelpview.so)
 
 if [ ! -x "$BIN/KIRAVO" ] || [ ! -x "$BIN/kv-devserver" ]; then
     echo "The build did not produce $BIN/KIRAVO and $BIN/kv-devserver." >&2
