@@ -5,6 +5,7 @@
 #include "KvEngineMeetingLoginNetwork.h"
 #include "KvMeetingNavigation.h"
 #include "KvPopupDialog.h"
+#include "KvLogHandler.h"
 #include "KvProgressIndicatorHUD.h"
 #include "KvQueryMyMeetingListNetwork.h"
 #include "KvSVGLabel.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 namespace {
+constexpr const char *kLogSource = "KvMyMeetingsFrame";
 // Designed for the 1400x900 page: the navigation column, then the list.
 constexpr int kNavigationStretch = 330;
 constexpr int kListAreaStretch = 1070;
@@ -303,6 +305,16 @@ void KvMyMeetingsFrame::slotUpdateListTimer()
     m_list->doItemsLayout();
     drawShownRows();
     m_list->setUpdatesEnabled(true);
+    // What the list shows, for the log: the first rows, by day.
+    QStringList shown;
+    for (size_t i = 0; i < std::min(m_rows.size(), size_t(kLoggedRows)); ++i) {
+        const KvMyMeetingsFlow::Row &row = m_rows[i];
+        shown << (row.kind == KvMyMeetingsFlow::Row::DayHead
+                      ? QStringLiteral("[%1 %2]").arg(row.dayWord, row.date)
+                      : QStringLiteral("%1 %2 %3 %4 %5").arg(row.time, row.subject, row.conferenceId, row.stateText,
+                                                             row.actionText));
+    }
+    KV_TRACE(kLogSource, "KvMyMeetingsFrame::slotUpdateListTimer") << "**rows**" << m_rows.size() << "**" << shown;
 }
 
 void KvMyMeetingsFrame::drawShownRows()

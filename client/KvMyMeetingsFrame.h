@@ -67,6 +67,8 @@ public:
     static constexpr int kButtonMarginH = 6;
     // How often the shown list is redrawn, so rows change state as their meetings start.
     static constexpr int kRedrawIntervalMs = 60 * 1000;
+    // Rows named in the log line of a rebuild.
+    static constexpr int kLoggedRows = 20;
 
     using Clock = std::function<QDateTime()>;
 
