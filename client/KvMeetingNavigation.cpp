@@ -7,6 +7,7 @@
 #include "state/KvNavigationState.h"
 
 #include <QVBoxLayout>
+#include <QVariant>
 
 namespace {
 // Below the title bar, which lies over the top of every page.
@@ -15,7 +16,30 @@ constexpr int kLeftMargin = 40;
 constexpr int kLogoToButtons = 70;
 constexpr int kButtonSpacing = 24;
 
+// The pictures carry the button's glyph on their left; its translated word goes to the right of it.
+constexpr int kTextLeft = 76;
+constexpr int kFontPixelSize = 22;
+
 const QString kNoSlice = QStringLiteral("0");
+constexpr const char *kChosenProperty = "kvChosen";
+constexpr const char *kPictureStyleProperty = "kvPictureStyle";
+
+// The word of a button, bright on the chosen one and on hover, dimmed otherwise. The size is part
+// of the sheet: the application's button rule (padding, min-height) would otherwise undo the fixed
+// size when it polishes the button.
+QString textStyle(const QString &objectName, bool chosen, QSize size)
+{
+    return QStringLiteral("QPushButton#%1{text-align:left;padding:0 0 0 %2px;font-family:\"Microsoft YaHei\";"
+                          "font-size:%3px;font-weight:bold;color:%4;min-width:%5px;max-width:%5px;"
+                          "min-height:%6px;max-height:%6px;}"
+                          "QPushButton#%1:hover,QPushButton#%1:pressed{color:rgba(255,255,255,1);}")
+        .arg(objectName)
+        .arg(scaled(kTextLeft))
+        .arg(scaled(kFontPixelSize))
+        .arg(chosen ? QStringLiteral("rgba(255,255,255,1)") : QStringLiteral("rgba(255,255,255,0.55)"))
+        .arg(size.width())
+        .arg(size.height());
+}
 } // namespace
 
 KvMeetingNavigation::KvMeetingNavigation(int currentPage, QWidget *parent)
@@ -29,12 +53,14 @@ KvMeetingNavigation::KvMeetingNavigation(int currentPage, QWidget *parent)
     m_logo->setCursor(Qt::PointingHandCursor);
     connect(m_logo, &KvSVGLabel::sinnalLabelClicked, this, &KvMeetingNavigation::logoClicked);
 
-    m_videoMeeting = addButton("videoMeetingBtn", ":/images/videoMeeting_left.svg",
+    m_videoMeeting = addButton("videoMeetingBtn", QT_TR_NOOP("Video Meeting"), ":/images/videoMeeting_left.svg",
                                ":/images/videoMeeting_left_check.svg",
                                currentPage == KvNavigationState::StartMeetingPage);
-    m_joinMeeting = addButton("joinMeetingBtn", ":/images/joinmeeting_left.svg", ":/images/joinmeeting_left_check.svg",
+    m_joinMeeting = addButton("joinMeetingBtn", QT_TR_NOOP("Join Meeting"), ":/images/joinmeeting_left.svg",
+                              ":/images/joinmeeting_left_check.svg",
                               currentPage == KvNavigationState::JoinMeetingPage);
-    m_myMeetings = addButton("myMeetingsBtn", ":/images/mymeeting_left.svg", ":/images/mymeeting_left_check.svg",
+    m_myMeetings = addButton("myMeetingsBtn", QT_TR_NOOP("My Meetings"), ":/images/mymeeting_left.svg",
+                             ":/images/mymeeting_left_check.svg",
                              currentPage == KvNavigationState::MyMeetingsPage);
     connect(m_videoMeeting, &QPushButton::clicked, this, &KvMeetingNavigation::videoMeetingClicked);
     connect(m_joinMeeting, &QPushButton::clicked, this, &KvMeetingNavigation::joinMeetingClicked);
@@ -53,22 +79,31 @@ KvMeetingNavigation::KvMeetingNavigation(int currentPage, QWidget *parent)
 
 KvMeetingNavigation::~KvMeetingNavigation() = default;
 
-QPushButton *KvMeetingNavigation::addButton(const char *objectName, const char *image, const char *chosenImage,
-                                            bool chosen)
+QPushButton *KvMeetingNavigation::addButton(const char *objectName, const char *text, const char *image,
+                                            const char *chosenImage, bool chosen)
 {
     auto *button = new KvSVGPushButton(this);
+    button->setText(tr(text));
+    button->setToolTip(tr(text));
+    button->setAccessibleName(tr(text));
+    button->setProperty(kChosenProperty, chosen);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     const QString normal = QString::fromLatin1(chosen ? chosenImage : image);
     const QString lit = QString::fromLatin1(chosenImage);
     KvStyleSheet::setPushButtonStyleSheet(QString::fromLatin1(objectName), button, normal, lit, lit, kNoSlice,
                                           kNoSlice, kNoSlice, kNoSlice);
+    button->setProperty(kPictureStyleProperty, button->styleSheet());
     return button;
 }
 
 void KvMeetingNavigation::rescale()
 {
     m_logo->setFixedSize(scaledSize(kLogoWidth, kLogoHeight));
-    for (QPushButton *button : {m_videoMeeting, m_joinMeeting, m_myMeetings})
-        button->setFixedSize(scaledSize(kButtonWidth, kButtonHeight));
+    for (QPushButton *button : {m_videoMeeting, m_joinMeeting, m_myMeetings}) {
+        const QSize size = scaledSize(kButtonWidth, kButtonHeight);
+        button->setFixedSize(size);
+        button->setStyleSheet(button->property(kPictureStyleProperty).toString()
+                              + textStyle(button->objectName(), button->property(kChosenProperty).toBool(), size));
+    }
 }

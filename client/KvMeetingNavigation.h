@@ -41,7 +41,9 @@ signals:
     void myMeetingsClicked();
 
 private:
-    QPushButton *addButton(const char *objectName, const char *image, const char *chosenImage, bool chosen);
+    // text: the button's word, translated here.
+    QPushButton *addButton(const char *objectName, const char *text, const char *image, const char *chosenImage,
+                           bool chosen);
 
     KvSVGLabel *m_logo = nullptr;
     QPushButton *m_videoMeeting = nullptr;

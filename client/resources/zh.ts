@@ -493,6 +493,21 @@
     </message>
 </context>
 <context>
+    <name>KvMeetingNavigation</name>
+    <message>
+        <source>Video Meeting</source>
+        <translation>视频会议</translation>
+    </message>
+    <message>
+        <source>Join Meeting</source>
+        <translation>加入会议</translation>
+    </message>
+    <message>
+        <source>My Meetings</source>
+        <translation>我的会议</translation>
+    </message>
+</context>
+<context>
     <name>KvMyMeetingsFlow</name>
     <message>
         <source>NotStarted</source>
