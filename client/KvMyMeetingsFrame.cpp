@@ -25,12 +25,16 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 constexpr const char *kLogSource = "KvMyMeetingsFrame";
 // Designed for the 1400x900 page: the navigation column, then the list.
 constexpr int kNavigationStretch = 330;
 constexpr int kListAreaStretch = 1070;
+// The list's share of the page height below the title bar's band.
+constexpr int kListTopStretch = 120;
+constexpr int kListStretch = 780;
 constexpr int kBlankWidth = 200;
 constexpr int kBlankHeight = 130;
 constexpr int kBlankLift = 100;
@@ -166,7 +170,13 @@ void KvMyMeetingsFrame::buildForm()
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(m_navigation, kNavigationStretch);
-    page->addWidget(m_list, kListAreaStretch);
+    // The list starts below the title bar, where the other meeting pages start their forms.
+    auto *listArea = new QVBoxLayout;
+    listArea->setContentsMargins(0, 0, 0, 0);
+    listArea->setSpacing(0);
+    listArea->addStretch(kListTopStretch);
+    listArea->addWidget(m_list, kListStretch);
+    page->addLayout(listArea, kListAreaStretch);
 }
 
 void KvMyMeetingsFrame::showEvent(QShowEvent *event)

@@ -1,6 +1,5 @@
 #include "screens/KvMeetingDays.h"
 
-#include <QLocale>
 
 QString KvMeetingDays::dayWord(const QDate &day, const QDate &today)
 {
@@ -9,7 +8,7 @@ QString KvMeetingDays::dayWord(const QDate &day, const QDate &today)
             return tr(kToday);
         if (day.day() - today.day() == 1)
             return tr(kTomorrow);
-        return QLocale().toString(day, tr(kShortDayFormat));
+        return tr(kShortWeekdays[day.dayOfWeek() - 1]);
     }
     return tr(kWeekdays[day.dayOfWeek() - 1]);
 }

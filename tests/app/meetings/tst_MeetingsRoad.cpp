@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +27,18 @@ const QPoint kPasswordField(700, 441);
 const QPoint kAddChip(558, 558);
 const QPoint kCalendarButton(1184, 413);
 const QPoint kStartButton(865, 707);
+const QPoint kThemeField(872, 303);
+// The date picker's popup: the centres of its day cells (Sunday first, six weeks) and its OK.
+constexpr int kDayColumnX[] = {664, 764, 864, 964, 1064, 1164, 1264};
+constexpr int kWeekRowY[] = {260, 310, 360, 410, 460, 510};
+const QPoint kCalendarOk(1266, 663);
+const QString kReservedSubject = QStringLiteral("Road reservation");
+// As the list shows it: longer than 14 characters.
+const QString kReservedRowSubject = QStringLiteral("Road reserv...ion");
+// The my-meetings list: the centre of row i is kFirstRowY + i * kRowPitch; its action button.
+constexpr int kFirstRowY = 189;
+constexpr int kRowPitch = 100;
+constexpr int kRowActionX = 1241;
 // The picker page: the second and third people of the first department, and OK.
 const QPoint kSecondPerson(228, 332);
 const QPoint kThirdPerson(372, 332);
@@ -60,6 +73,7 @@ private slots:
     void init();
     void cleanup();
     void instantMeetingWithTwoAttendees();
+    void reserveThenCancelFromTheList();
 
 private:
     // Backend, client and window; then the demo user signs in from the home page.
@@ -68,6 +82,8 @@ private:
     void type(const QPoint &field, const QString &text);
     bool shoot(const QString &name);
     QJsonObject lastBody(const QString &path) const;
+    // The rows the my-meetings page logged at its last rebuild, in list order, as the log has them.
+    QStringList loggedRows() const;
 
     std::unique_ptr<KvRoadFixture> m_road;
     std::unique_ptr<QProcess> m_client;
@@ -114,6 +130,21 @@ QJsonObject tst_MeetingsRoad::lastBody(const QString &path) const
     if (requests.isEmpty())
         return {};
     return QJsonDocument::fromJson(requests.last().toObject().value("body").toString().toUtf8()).object();
+}
+
+QStringList tst_MeetingsRoad::loggedRows() const
+{
+    // The day log is in GB18030, like every local text of the client.
+    const QString log = QTextCodec::codecForName("GB18030")->toUnicode(m_road->dayLog());
+    const int at = log.lastIndexOf(QStringLiteral("**rows**"));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+    QStringList rows;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\"([^\"]*)\"")).globalMatch(line);
+    while (it.hasNext())
+        rows << it.next().captured(1);
+    return rows;
 }
 
 void tst_MeetingsRoad::startSignedIn()
@@ -197,6 +228,75 @@ void tst_MeetingsRoad::instantMeetingWithTwoAttendees()
 
     QCOMPARE(engineControl({{"cmd", "press"}, {"button", "leave"}}).value("ok").toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(!engineControl({{"cmd", "state"}}).value("inConference").toBool(), kStepWaitMs);
+}
+
+void tst_MeetingsRoad::reserveThenCancelFromTheList()
+{
+    startSignedIn();
+    if (QTest::currentTestFailed())
+        return;
+    click(kHomeVideoButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvVideoMeetingFrame("), kStepWaitMs);
+    // An ASCII subject, so the log names it plainly.
+    run("xdotool", {"windowfocus", m_window});
+    click(kThemeField);
+    run("xdotool", {"key", "ctrl+a"});
+    run("xdotool", {"type", "--delay", "20", kReservedSubject});
+
+    // Tomorrow in the picker; its time fields stand at the earliest allowed, two minutes from now.
+    click(kCalendarButton);
+    QTest::qWait(1000);
+    const QDate today = QDate::currentDate();
+    const QDate tomorrow = today.addDays(1);
+    const QDate first(today.year(), today.month(), 1);
+    // The grid's first row is the week before the 1st when the 1st is a Sunday.
+    const int lead = first.dayOfWeek() % 7 == 0 ? 7 : first.dayOfWeek() % 7;
+    const int cell = int(first.addDays(-lead).daysTo(tomorrow));
+    QVERIFY(cell < 42);
+    QVERIFY(shoot("meetings-road-picker-popup.png"));
+    click(QPoint(kDayColumnX[cell % 7], kWeekRowY[cell / 7]));
+    click(kCalendarOk);
+    QTest::qWait(500);
+    QVERIFY(shoot("meetings-road-reservation.png"));
+    click(kStartButton);
+
+    // The backend books it; the page moves to the list, which shows it under tomorrow.
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/conferences.do").size(), 1, kStepWaitMs);
+    const QJsonObject booking = lastBody("/api/oauth/v01/conferences.do");
+    QCOMPARE(booking.value("subject").toString(), kReservedSubject);
+    QStringList rows;
+    QTRY_VERIFY_WITH_TIMEOUT((rows = loggedRows()).join('|').contains(kReservedRowSubject), kStepWaitMs);
+    int index = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).contains(kReservedRowSubject))
+            index = i;
+    }
+    const QString conferenceId = QRegularExpression(QStringLiteral("(\\d{6,})")).match(rows.at(index)).captured(1);
+    QVERIFY2(!conferenceId.isEmpty(), qPrintable(rows.at(index)));
+    QVERIFY2(rows.at(index).endsWith(QString::fromUtf8(" 未开始 取消")), qPrintable(rows.at(index)));
+    // Its head is the nearest one above: tomorrow's date and word ("Tomorrow", or across a month end
+    // the weekday), in Chinese.
+    int head = index;
+    while (head >= 0 && !rows.at(head).startsWith(QLatin1Char('[')))
+        --head;
+    QVERIFY(head >= 0);
+    const char *const weekdays[] = {"星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日"};
+    const QString word = tomorrow.month() == today.month() ? QString::fromUtf8("明天")
+                                                           : QString::fromUtf8(weekdays[tomorrow.dayOfWeek() - 1]);
+    QCOMPARE(rows.at(head), QStringLiteral("[%1 %2]").arg(word, tomorrow.toString(QStringLiteral("yyyy/MM/dd"))));
+    QTest::qWait(1000);
+    QVERIFY(shoot("meetings-road-list.png"));
+
+    // Cancelled from its row: the backend is told, and the refreshed list no longer has it.
+    const int listQueries = m_road->backendRequests("/api/oauth/v01/engineMeeting/list.do").size();
+    click(QPoint(kRowActionX, kFirstRowY + index * kRowPitch));
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/conferencefinish.do").size(), 1, kStepWaitMs);
+    QCOMPARE(lastBody("/api/oauth/v01/conferencefinish.do").value("conferenceid").toString(), conferenceId);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/engineMeeting/list.do").size() > listQueries,
+                             kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedRows().join('|').contains(kReservedRowSubject), kStepWaitMs);
+    QTest::qWait(500);
+    QVERIFY(shoot("meetings-road-list-cancelled.png"));
 }
 
 QTEST_GUILESS_MAIN(tst_MeetingsRoad)
