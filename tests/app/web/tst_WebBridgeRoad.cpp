@@ -8,18 +8,26 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
 namespace {
 constexpr int kStepWaitMs = 20000;
 constexpr int kBrowserWaitMs = 120000;
-constexpr quint16 kBridgePort = 10081;
 
-bool bridgeListening()
+// The page's port is kiravo.cfg's "webPort", free on this machine: test runs of other build trees may
+// have a client on the default one.
+quint16 freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+bool listening(quint16 port)
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, kBridgePort);
+    socket.connectToHost(QHostAddress::LocalHost, port);
     return socket.waitForConnected(1000);
 }
 
@@ -67,12 +75,17 @@ void tst_WebBridgeRoad::browserSignsInAndCreatesAMeeting()
     const QString browserDir = QStringLiteral(KV_SOURCE_DIR "/tests/browser");
     QVERIFY2(QFileInfo::exists(browserDir + "/node_modules/playwright-core/package.json"),
              "playwright-core is missing: run scripts/setup.sh (npm ci in tests/browser)");
-    QVERIFY2(!bridgeListening(), "something already listens on the bridge port 10081");
+    const quint16 bridgePort = freePort();
+    QVERIFY(bridgePort != 0);
 
     const QString work = m_road->root() + "/work";
     QVERIFY(QDir().mkpath(work));
     QVERIFY(m_road->startBackend());
     QVERIFY(m_road->writeClientConfig(work));
+    const QString configPath = work + "/kiravo.cfg";
+    QJsonObject config = QJsonDocument::fromJson(KvRoadFixture::readFile(configPath)).object();
+    config.insert("webPort", bridgePort);
+    QVERIFY(KvRoadFixture::writeFile(configPath, QJsonDocument(config).toJson()));
 
     const QString control = QStringLiteral("kv_web_road_%1").arg(QCoreApplication::applicationPid());
     QProcessEnvironment environment = m_road->environment();
@@ -83,13 +96,13 @@ void tst_WebBridgeRoad::browserSignsInAndCreatesAMeeting()
     client.setProcessChannelMode(QProcess::ForwardedChannels);
     client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
     QVERIFY(client.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(bridgeListening(), kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(listening(bridgePort), kStepWaitMs);
 
     QProcess browser;
     QProcessEnvironment browserEnvironment = m_road->environment();
     browserEnvironment.insert("KV_BASE_URL", m_road->serverInfo().value("baseUrl").toString());
     browserEnvironment.insert("KV_SERVER_CERT", m_road->backendDataDir() + "/server.pem");
-    browserEnvironment.insert("KV_BRIDGE_PORT", QString::number(kBridgePort));
+    browserEnvironment.insert("KV_BRIDGE_PORT", QString::number(bridgePort));
     browserEnvironment.insert("KV_PROFILE", m_road->root() + "/chromium-profile");
     browserEnvironment.insert("KV_STEP_MS", QString::number(kStepWaitMs));
     browser.setProcessEnvironment(browserEnvironment);
