@@ -39,6 +39,7 @@ const QString kReservedRowSubject = QStringLiteral("Road reserv...ion");
 constexpr int kFirstRowY = 189;
 constexpr int kRowPitch = 100;
 constexpr int kRowActionX = 1241;
+constexpr int kRowDetailsX = 1141;
 // The picker page: the second and third people of the first department, and OK.
 const QPoint kSecondPerson(228, 332);
 const QPoint kThirdPerson(372, 332);
@@ -286,6 +287,22 @@ void tst_MeetingsRoad::reserveThenCancelFromTheList()
     QCOMPARE(rows.at(head), QStringLiteral("[%1 %2]").arg(word, tomorrow.toString(QStringLiteral("yyyy/MM/dd"))));
     QTest::qWait(1000);
     QVERIFY(shoot("meetings-road-list.png"));
+
+    // Its details card: the QR code on screen reads back as the meeting's link.
+    click(QPoint(kRowDetailsX, kFirstRowY + index * kRowPitch));
+    QTest::qWait(1000);
+    const QString card = QStringLiteral(KV_ARTIFACT_DIR "/meetings-road-details.png");
+    run("import", {"-window", "root", card});
+    QString link;
+    QTRY_VERIFY_WITH_TIMEOUT(!(link = run("zbarimg", {"--raw", "-q", card})).isEmpty() ||
+                                 (run("import", {"-window", "root", card}), false),
+                             kStepWaitMs);
+    const QString linkPattern = QRegularExpression::escape(m_road->serverInfo().value("baseUrl").toString()) +
+                                QStringLiteral("/h5/\\?\\d+=#/guild/") + conferenceId + QStringLiteral("/[^/]*/am");
+    QVERIFY2(QRegularExpression(QStringLiteral("^") + linkPattern + QStringLiteral("$")).match(link).hasMatch(),
+             qPrintable(link));
+    run("xdotool", {"key", "Escape"});
+    QTest::qWait(500);
 
     // Cancelled from its row: the backend is told, and the refreshed list no longer has it.
     const int listQueries = m_road->backendRequests("/api/oauth/v01/engineMeeting/list.do").size();
