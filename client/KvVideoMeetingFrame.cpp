@@ -41,7 +41,6 @@ constexpr int kFieldHeight = 80;
 constexpr int kTypeButtonWidth = 200;
 constexpr int kTypeButtonHeight = 120;
 constexpr int kChipRowHeight = 110;
-constexpr int kReservationLeadSeconds = 120;
 
 QFont pixelFont(int designedPx)
 {
@@ -300,7 +299,8 @@ void KvVideoMeetingFrame::calendarButtonClicked()
     picker->setFont(pixelFont(kPickerFontPixelSize));
     picker->setClock([this] { return m_clock(); });
     const QDateTime now = m_clock();
-    picker->setMinimumDateTime(now.addSecs(kReservationLeadSeconds));
+    // The earliest pick is already a reservation.
+    picker->setMinimumDateTime(now.addSecs(KvStartMeetingFlow::kReservationLeadSeconds));
     picker->setMaximumDateTime(now.addYears(kPickerYears));
     popup->resize(picker->size());
     connect(picker, &QCustomCalendarTimeWidget::signalSetCalendarTime, this, [this](const QDateTime &chosen) {

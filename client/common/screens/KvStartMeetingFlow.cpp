@@ -17,7 +17,7 @@
 
 namespace {
 constexpr const char *kLogSource = "KvVideoMeetingFrame";
-// A plan whose minutes are limited needs a few left to start a meeting.
+// "peopleNumberAll" of a plan without a participant limit.
 constexpr int kNoLimit = -1;
 
 QString fieldText(const QDateTime &time)
@@ -45,6 +45,7 @@ KvStartMeetingFlow::PlanCheck KvStartMeetingFlow::checkPlan(const UserServicePla
 {
     if (plan.id.isEmpty())
         return PlanCheck::Expired;
+    // A plan whose minutes are limited needs a few left to start a meeting.
     if (plan.callDurationAll > 0 && plan.callDuration < kMinimumMinutes)
         return PlanCheck::NoMinutes;
     // The user himself takes one place of the plan's people.
