@@ -97,22 +97,38 @@ QMap<QString, QString> KvConferenceController::ownMembers()
     return members;
 }
 
-void KvConferenceController::createOrQueue(const QString &subject, int kind)
+void KvConferenceController::queueTask(int taskType, const KvPendingTask &data)
 {
+    KvPendingTask task = data;
+    task.type = taskType;
+    conference().pendingTasks.push_back(task);
+}
+
+bool KvConferenceController::createWithOwnMember(KvEngineCalls &engine, int taskType, const QString &subject,
+                                                 int kind)
+{
+    const QMap<QString, QString> members = ownMembers();
+    if (members.isEmpty())
+        return false;
     KvPendingTask task;
-    task.type = KvPendingTask::CreateMeeting;
     task.subject = subject;
     task.kind = kind;
+    queueTask(taskType, task);
+    engine.creatMeetingWithMembers(subject, kind, members, 1);
+    return true;
+}
+
+void KvConferenceController::createOrQueue(const QString &subject, int kind)
+{
     const KvSession &session = KvSession::instance();
     if (session.sdkSignedIn()) {
-        const QMap<QString, QString> members = ownMembers();
-        if (members.isEmpty())
-            return;
-        conference().pendingTasks.push_back(task);
-        m_engine.creatMeetingWithMembers(subject, kind, members, 1);
+        createWithOwnMember(m_engine, KvPendingTask::CreateMeeting, subject, kind);
         return;
     }
-    conference().pendingTasks.push_back(task);
+    KvPendingTask task;
+    task.subject = subject;
+    task.kind = kind;
+    queueTask(KvPendingTask::CreateMeeting, task);
     if (KvSessionController::hasMeetingAccount()) {
         const MeetingAccountVo &account = session.currentUser()->meetingAccountVo;
         m_engine.login(account.account, account.password);
@@ -125,11 +141,10 @@ void KvConferenceController::joinOrQueue(const QString &conferenceId, const QStr
     const KvSession &session = KvSession::instance();
     if (!session.sdkSignedIn() && KvSessionController::hasMeetingAccount()) {
         KvPendingTask task;
-        task.type = KvPendingTask::JoinMeeting;
         task.conferenceId = conferenceId;
         task.password = password;
         task.displayName = displayName;
-        conference().pendingTasks.push_back(task);
+        queueTask(KvPendingTask::JoinMeeting, task);
         const MeetingAccountVo &account = session.currentUser()->meetingAccountVo;
         m_engine.login(account.account, account.password);
         return;

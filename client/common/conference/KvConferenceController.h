@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conference/KvPendingTask.h"
 #include "engine/KvMeetingAgentCallback.h"
 
 #include <QMap>
@@ -63,6 +64,12 @@ public:
     // Joins at once, unless the engine is not signed in and the user has a meeting account: then the
     // join is queued and the engine signed in; the join runs after the sign-in.
     void joinOrQueue(const QString &conferenceId, const QString &password, const QString &displayName);
+
+    // The steps both the pages and the web bridge take. A task of this type waits for the engine.
+    static void queueTask(int taskType, const KvPendingTask &data = {});
+    // Creates with the own member at once, the create waiting in the list as a task of this type
+    // until the backend saved the conference; false, with nothing queued, without a meeting account.
+    static bool createWithOwnMember(KvEngineCalls &engine, int taskType, const QString &subject, int kind);
 
 public slots:
     // eMsg is a KvEngineMessage::Callback or KvEngineMessage::Notification id.

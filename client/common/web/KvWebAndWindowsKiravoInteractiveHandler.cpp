@@ -316,34 +316,27 @@ void KvWebAndWindowsKiravoInteractiveHandler::followToken(Request request, const
 
 void KvWebAndWindowsKiravoInteractiveHandler::queueTask(Request request)
 {
-    KvPendingTask task;
     switch (request) {
     case Request::Create:
-        task.type = KvPendingTask::WebCreate;
+        KvConferenceController::queueTask(KvPendingTask::WebCreate);
         break;
     case Request::Join:
-        task.type = KvPendingTask::WebJoin;
+        KvConferenceController::queueTask(KvPendingTask::WebJoin);
         break;
     case Request::SignIn:
-        task.type = KvPendingTask::WebSignIn;
+        KvConferenceController::queueTask(KvPendingTask::WebSignIn);
         break;
     }
-    KvConferenceState::instance().pendingTasks.push_back(task);
 }
 
 void KvWebAndWindowsKiravoInteractiveHandler::actNow(Request request)
 {
     const KvWebRequests &web = KvWebRequests::instance();
     switch (request) {
-    case Request::Create: {
-        // The create waits in the list until the backend has saved the conference.
-        const QMap<QString, QString> members = KvConferenceController::ownMembers();
-        if (members.isEmpty())
-            return;
-        queueTask(request);
-        m_engine.creatMeetingWithMembers(web.create->subject, web.create->kind, members, 1);
+    case Request::Create:
+        KvConferenceController::createWithOwnMember(m_engine, KvPendingTask::WebCreate, web.create->subject,
+                                                     web.create->kind);
         return;
-    }
     case Request::Join:
         m_engine.joinConfById(web.join->meetingId, web.join->meetingPassword, web.join->nickName);
         return;

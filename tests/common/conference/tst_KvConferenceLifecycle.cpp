@@ -519,8 +519,12 @@ void tst_KvConferenceLifecycle::meetingTip()
 
     QTEST(m_web->sent, "notices");
     QTRY_COMPARE(requestsTo(kList), 1);
-    QCOMPARE(requestsTo(kTip), userIds.isEmpty() ? 0 : 1);
-    if (!userIds.isEmpty()) {
+    // The two requests may reach the server in either order.
+    if (userIds.isEmpty()) {
+        QTest::qWait(50);
+        QCOMPARE(requestsTo(kTip), 0);
+    } else {
+        QTRY_COMPARE(requestsTo(kTip), 1);
         const QJsonObject tip = lastBodyTo(kTip);
         QCOMPARE(tip.value(QStringLiteral("userIdList")).toArray(), QJsonArray::fromStringList(userIds));
         QCOMPARE(tip.value(QStringLiteral("meetingId")).toString(), QStringLiteral("777"));
