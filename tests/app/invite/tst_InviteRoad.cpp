@@ -19,6 +19,8 @@ constexpr const char *kControlName = "kv_invite_road";
 const QString kMeetingSubject = QStringLiteral("Quarterly planning");
 constexpr const char *kInviteApi = "/api/oauth/v01/hparticipants.do";
 constexpr const char *kDepartmentApi = "/api/oauth/v01/listMeetingDepartmentUser.do";
+// The dialog's window title, in English or as the Chinese translation has it.
+const QString kDialogTitle = QStringLiteral("^(Invite participants|\u9080\u8bf7\u53c2\u4f1a\u4eba)$");
 
 // Places on the 1400x900 main window at screen scale 1, relative to its top-left corner.
 const QPoint kHomeJoinButton(700, 524);
@@ -192,9 +194,10 @@ void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/realTimeInfo.do").size(), realTimeAsked + 1,
                               kStepWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kDepartmentApi).size(), departmentsAsked + 1, kStepWaitMs);
+    QVERIFY(shoot("invite-road-opened.png"));
     QString dialog;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(dialog = run("xdotool", {"search", "--onlyvisible", "--name", "^Invite participants$"})).isEmpty(), kStepWaitMs);
+        !(dialog = run("xdotool", {"search", "--onlyvisible", "--name", kDialogTitle})).isEmpty(), kStepWaitMs);
     dialog = dialog.split('\n').first();
 
     // The first department with members, as the dialog draws it: its first two people not in the meeting.
@@ -241,7 +244,7 @@ void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
     chosen.sort();
     QCOMPARE(sent, chosen);
     // The dialog hides once the backend accepted the invitation.
-    QTRY_VERIFY_WITH_TIMEOUT(run("xdotool", {"search", "--onlyvisible", "--name", "^Invite participants$"}).isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(run("xdotool", {"search", "--onlyvisible", "--name", kDialogTitle}).isEmpty(),
                              kStepWaitMs);
     QVERIFY(shoot("invite-road-sent.png"));
 }
