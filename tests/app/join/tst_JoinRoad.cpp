@@ -4,12 +4,11 @@
 // the running conference; leaving it through the engine's Leave button tells the backend the
 // conference changed size.
 #include "KvRoadFixture.h"
+#include "KvScreenDriver.h"
 
 #include <QDir>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -34,16 +33,7 @@ QString run(const QString &program, const QStringList &args)
 // One command to the engine stand-in's control channel; its one-line answer.
 QJsonObject engineControl(const QJsonObject &command)
 {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromLatin1(kControlName));
-    if (!socket.waitForConnected(kStepWaitMs))
-        return {};
-    socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kStepWaitMs))
-            return {};
-    }
-    return QJsonDocument::fromJson(socket.readLine()).object();
+    return KvScreenDriver::engineControl(QString::fromLatin1(kControlName), command, kStepWaitMs);
 }
 } // namespace
 
@@ -57,15 +47,12 @@ private slots:
     void joinABookedMeetingThenLeave();
 
 private:
-    void click(const QPoint &place);
-    void type(const QPoint &field, const QString &text);
     // The booked meeting's ID and guest password, as the backend lists the signed-in user's meetings.
     QPair<QString, QString> bookedMeeting(const QString &subject);
-    bool shoot(const QString &name);
+    bool shoot(const QString &name) { return m_screen.shoot(QStringLiteral(KV_ARTIFACT_DIR), name); }
 
     std::unique_ptr<KvRoadFixture> m_road;
-    QString m_window;
-    QPoint m_origin;
+    KvScreenDriver m_screen{kStepWaitMs};
 };
 
 void tst_JoinRoad::init()
@@ -78,25 +65,6 @@ void tst_JoinRoad::init()
 void tst_JoinRoad::cleanup()
 {
     m_road.reset();
-}
-
-void tst_JoinRoad::click(const QPoint &place)
-{
-    const QPoint at = m_origin + place;
-    run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
-void tst_JoinRoad::type(const QPoint &field, const QString &text)
-{
-    run("xdotool", {"windowfocus", m_window});
-    click(field);
-    run("xdotool", {"type", "--delay", "20", text});
-}
-
-bool tst_JoinRoad::shoot(const QString &name)
-{
-    run("import", {"-window", "root", QStringLiteral(KV_ARTIFACT_DIR "/") + name});
-    return QFileInfo::exists(QStringLiteral(KV_ARTIFACT_DIR "/") + name);
 }
 
 QPair<QString, QString> tst_JoinRoad::bookedMeeting(const QString &subject)
@@ -148,36 +116,29 @@ void tst_JoinRoad::joinABookedMeetingThenLeave()
     client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
     QVERIFY(client.waitForStarted());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = run("xdotool", {"search", "--onlyvisible", "--name", "^KIRAVO$"})).isEmpty(),
-                             kStepWaitMs);
-    m_window = m_window.split('\n').first();
-    const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", m_window});
-    const QRegularExpressionMatch x = QRegularExpression("X=(\\d+)").match(geometry);
-    const QRegularExpressionMatch y = QRegularExpression("Y=(\\d+)").match(geometry);
-    QVERIFY2(x.hasMatch() && y.hasMatch(), qPrintable(geometry));
-    m_origin = QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+    QVERIFY(m_screen.findWindow("^KIRAVO$"));
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
 
     // Signed out, the join button of the home page leads to the sign-in page first.
-    click(kHomeJoinButton);
+    m_screen.click(kHomeJoinButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
-    type(kAccountField, "demo");
-    type(kPasswordField, "demo1234");
-    run("xdotool", {"key", "Return"});
+    m_screen.type(kAccountField, "demo");
+    m_screen.type(kPasswordField, "demo1234");
+    m_screen.key("Return");
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
 
     // Signed in, the home page's join button opens the join page.
-    click(kHomeJoinButton);
+    m_screen.click(kHomeJoinButton);
     // The title bar travels with the page shown, and the log says where it went.
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvJoinMeetingFrame("), kStepWaitMs);
     QVERIFY(shoot("join-road-join-page-empty.png"));
     const auto [conferenceId, guestPassword] = bookedMeeting(kMeetingSubject);
     QVERIFY(!conferenceId.isEmpty() && !guestPassword.isEmpty());
-    type(kMeetingIdField, conferenceId);
-    type(kMeetingPasswordField, guestPassword);
+    m_screen.type(kMeetingIdField, conferenceId);
+    m_screen.type(kMeetingPasswordField, guestPassword);
     QVERIFY(shoot("join-road-join-page.png"));
-    run("xdotool", {"key", "Return"});
+    m_screen.key("Return");
 
     // The backend admits the guest, the engine joins and opens its meeting window.
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/engineMeetingLogin.do").size(), 1, kStepWaitMs);

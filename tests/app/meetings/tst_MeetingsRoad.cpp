@@ -4,10 +4,10 @@
 // tip), and reserves a meeting for tomorrow, which then shows in the my-meetings list under its day
 // and is cancelled from its row.
 #include "KvRoadFixture.h"
+#include "KvScreenDriver.h"
 
 #include <QDir>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextCodec>
@@ -53,16 +53,7 @@ QString run(const QString &program, const QStringList &args)
 // One command to the engine stand-in's control channel; its one-line answer.
 QJsonObject engineControl(const QJsonObject &command)
 {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromLatin1(kControlName));
-    if (!socket.waitForConnected(kStepWaitMs))
-        return {};
-    socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kStepWaitMs))
-            return {};
-    }
-    return QJsonDocument::fromJson(socket.readLine()).object();
+    return KvScreenDriver::engineControl(QString::fromLatin1(kControlName), command, kStepWaitMs);
 }
 } // namespace
 
@@ -79,17 +70,17 @@ private slots:
 private:
     // Backend, client and window; then the demo user signs in from the home page.
     void startSignedIn();
-    void click(const QPoint &place);
-    void type(const QPoint &field, const QString &text);
-    bool shoot(const QString &name);
+    void click(const QPoint &place) { m_screen.click(place); }
+    void type(const QPoint &field, const QString &text) { m_screen.type(field, text); }
+    // The window alone, 1400x900 at its place on the screen.
+    bool shoot(const QString &name) { return m_screen.shoot(QStringLiteral(KV_ARTIFACT_DIR), name, QRect(0, 0, 1400, 900)); }
     QJsonObject lastBody(const QString &path) const;
     // The rows the my-meetings page logged at its last rebuild, in list order, as the log has them.
     QStringList loggedRows() const;
 
     std::unique_ptr<KvRoadFixture> m_road;
     std::unique_ptr<QProcess> m_client;
-    QString m_window;
-    QPoint m_origin;
+    KvScreenDriver m_screen{kStepWaitMs};
 };
 
 void tst_MeetingsRoad::init()
@@ -102,27 +93,6 @@ void tst_MeetingsRoad::cleanup()
 {
     m_road.reset();
     m_client.reset();
-}
-
-void tst_MeetingsRoad::click(const QPoint &place)
-{
-    const QPoint at = m_origin + place;
-    run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
-void tst_MeetingsRoad::type(const QPoint &field, const QString &text)
-{
-    run("xdotool", {"windowfocus", m_window});
-    click(field);
-    run("xdotool", {"type", "--delay", "20", text});
-}
-
-bool tst_MeetingsRoad::shoot(const QString &name)
-{
-    // The window alone, 1400x900 at its place on the screen.
-    run("import", {"-window", "root", "-crop", QStringLiteral("1400x900+%1+%2").arg(m_origin.x()).arg(m_origin.y()),
-                   QStringLiteral(KV_ARTIFACT_DIR "/") + name});
-    return QFileInfo::exists(QStringLiteral(KV_ARTIFACT_DIR "/") + name);
 }
 
 QJsonObject tst_MeetingsRoad::lastBody(const QString &path) const
@@ -164,14 +134,7 @@ void tst_MeetingsRoad::startSignedIn()
     m_client->start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
     QVERIFY(m_client->waitForStarted());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = run("xdotool", {"search", "--onlyvisible", "--name", "^KIRAVO$"})).isEmpty(),
-                             kStepWaitMs);
-    m_window = m_window.split('\n').first();
-    const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", m_window});
-    const QRegularExpressionMatch x = QRegularExpression("X=(\\d+)").match(geometry);
-    const QRegularExpressionMatch y = QRegularExpression("Y=(\\d+)").match(geometry);
-    QVERIFY2(x.hasMatch() && y.hasMatch(), qPrintable(geometry));
-    m_origin = QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+    QVERIFY(m_screen.findWindow("^KIRAVO$"));
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
 
     click(kHomeJoinButton);
@@ -239,7 +202,7 @@ void tst_MeetingsRoad::reserveThenCancelFromTheList()
     click(kHomeVideoButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvVideoMeetingFrame("), kStepWaitMs);
     // An ASCII subject, so the log names it plainly.
-    run("xdotool", {"windowfocus", m_window});
+    run("xdotool", {"windowfocus", m_screen.window()});
     click(kThemeField);
     run("xdotool", {"key", "ctrl+a"});
     run("xdotool", {"type", "--delay", "20", kReservedSubject});
