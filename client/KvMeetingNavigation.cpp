@@ -37,7 +37,7 @@ QString textStyle(const QString &objectName, bool chosen, QSize size)
         .arg(scaled(kTextLeft))
         .arg(scaled(kFontPixelSize))
         .arg(chosen ? QStringLiteral("rgba(255,255,255,1)") : QStringLiteral("rgba(255,255,255,0.55)"))
-        .arg(size.width())
+        .arg(size.width() - scaled(kTextLeft)) // widths in a sheet leave the padding out
         .arg(size.height());
 }
 } // namespace

@@ -41,6 +41,25 @@ constexpr int kFieldHeight = 80;
 constexpr int kTypeButtonWidth = 200;
 constexpr int kTypeButtonHeight = 120;
 constexpr int kChipRowHeight = 110;
+// The switch pictures carry the glyph on their left; the word goes to the right of it.
+constexpr int kTypeTextLeft = 84;
+constexpr int kTypeFontPixelSize = 24;
+constexpr const char *kVideoWord = QT_TRANSLATE_NOOP("KvVideoMeetingFrame", "Video");
+constexpr const char *kAudioWord = QT_TRANSLATE_NOOP("KvVideoMeetingFrame", "Audio");
+
+// The word of a type switch: bright when chosen. The size is in the sheet, so the application's
+// button rule cannot change it when it polishes the button.
+QString typeWordStyle(const QString &objectName, bool chosen, QSize size)
+{
+    return QStringLiteral("QPushButton#%1{text-align:left;padding:0 0 0 %2px;font-family:\"Microsoft YaHei\";"
+                          "font-size:%3px;color:%4;min-width:%5px;max-width:%5px;min-height:%6px;max-height:%6px;}")
+        .arg(objectName)
+        .arg(scaled(kTypeTextLeft))
+        .arg(scaled(kTypeFontPixelSize))
+        .arg(chosen ? QStringLiteral("rgba(255,255,255,1)") : QStringLiteral("rgba(255,255,255,0.55)"))
+        .arg(size.width() - scaled(kTypeTextLeft)) // widths in a sheet leave the padding out
+        .arg(size.height());
+}
 
 QFont pixelFont(int designedPx)
 {
@@ -132,6 +151,8 @@ void KvVideoMeetingFrame::buildForm()
         button->setFixedSize(scaledSize(kTypeButtonWidth, kTypeButtonHeight));
         button->setCursor(Qt::PointingHandCursor);
     }
+    m_videoButton->setText(tr(kVideoWord));
+    m_audioButton->setText(tr(kAudioWord));
     connect(m_videoButton, &QPushButton::clicked, this, &KvVideoMeetingFrame::videoMeetingSwitchSlot);
     connect(m_audioButton, &QPushButton::clicked, this, &KvVideoMeetingFrame::audioMeetingSwitchSlot);
 
@@ -277,6 +298,9 @@ void KvVideoMeetingFrame::applyMeetingType()
     const QString t = QStringLiteral("5"), r = QStringLiteral("10"), b = QStringLiteral("5"), l = QStringLiteral("10");
     setPushButtonStyleSheet(m_videoButton->objectName(), m_videoButton, videoImage, videoImage, videoImage, t, r, b, l);
     setPushButtonStyleSheet(m_audioButton->objectName(), m_audioButton, audioImage, audioImage, audioImage, t, r, b, l);
+    const QSize size = scaledSize(kTypeButtonWidth, kTypeButtonHeight);
+    m_videoButton->setStyleSheet(m_videoButton->styleSheet() + typeWordStyle(m_videoButton->objectName(), video, size));
+    m_audioButton->setStyleSheet(m_audioButton->styleSheet() + typeWordStyle(m_audioButton->objectName(), !video, size));
 }
 
 // ---- start time ----

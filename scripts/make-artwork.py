@@ -214,10 +214,12 @@ FLAT = {
 
 
 def type_button(glyph, chosen):
+    # Drawn at the switch's own 200x120, so the glyph is not stretched; its word is the button's
+    # translated text, set to the right of the glyph (from x 84).
     fill, border, text = (ACCENT, ACCENT_HI, WHITE) if chosen else (PANEL, LINE, MUTED)
-    body = (f'<rect x="1" y="1" width="198" height="58" rx="10" fill="{fill}" stroke="{border}" stroke-width="2"/>'
-            f'<g transform="translate(22 14) scale(0.5)">{glyph(text)}</g>')
-    return svg(200, 60, body)
+    body = (f'<rect x="1" y="1" width="198" height="118" rx="10" fill="{fill}" stroke="{border}" stroke-width="2"/>'
+            f'<g transform="translate(24 36) scale(0.5)">{glyph(text)}</g>')
+    return svg(200, 120, body)
 
 
 RASTERS = {

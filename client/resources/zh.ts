@@ -887,5 +887,13 @@
         <source>Delete</source>
         <translation>删除</translation>
     </message>
+    <message>
+        <source>Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>语音</translation>
+    </message>
 </context>
 </TS>
