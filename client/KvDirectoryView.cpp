@@ -152,6 +152,8 @@ QWidget *KvDirectoryView::buildTab(int tab)
     search->setFont(kSearchFontSize);
     search->setAlignment(Qt::AlignCenter);
     search->setButtonImages(m_look.searchImage);
+    search->button()->setToolTip(tr("Search"));
+    search->button()->setAccessibleName(tr("Search"));
     m_searchBoxes[tab] = search;
     searchRow->addWidget(search, 1);
     layout->addLayout(searchRow);

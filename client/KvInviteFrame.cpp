@@ -77,6 +77,8 @@ KvInviteFrame::KvInviteFrame(QWidget *parent, KvEngineCalls *engine)
     m_return->setObjectName(QStringLiteral("returnPushButton"));
     m_return->setIcon(QIcon(QString::fromLatin1(kReturnImage)));
     m_return->setStyleSheet(QString::fromLatin1(kReturnStyle));
+    m_return->setToolTip(tr("Back"));
+    m_return->setAccessibleName(tr("Back"));
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(logo, 0, 0, Qt::AlignLeft | Qt::AlignTop);

@@ -170,6 +170,8 @@ void KvVideoMeetingFrame::buildForm()
     m_startTime->setObjectName(QStringLiteral("startTimeLineEdit"));
     m_startTime->setButtonHidden(false);
     m_startTime->setButtonImages(QString::fromLatin1(kCalendarImage));
+    m_startTime->button()->setToolTip(tr("Pick the start time"));
+    m_startTime->button()->setAccessibleName(tr("Pick the start time"));
     m_startTime->setLabelText(tr(kStartTimeLabel));
     m_startTime->setLabelFont(scaled(kFieldFontPixelSize));
     m_startTime->setLabelAlignment(Qt::AlignCenter);

@@ -230,6 +230,10 @@
         <source>Loading...</source>
         <translation>加载中...</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
 </context>
 <context>
     <name>KvHelpCenterCommonProblemPage</name>
@@ -284,6 +288,10 @@
     <message>
         <source>Loading...</source>
         <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>返回</translation>
     </message>
 </context>
 <context>
@@ -894,6 +902,10 @@
     <message>
         <source>Audio</source>
         <translation>语音</translation>
+    </message>
+    <message>
+        <source>Pick the start time</source>
+        <translation>选择开始时间</translation>
     </message>
 </context>
 </TS>

@@ -154,6 +154,10 @@ private slots:
         QTest::newRow("sign-in") << int(KvNavigationState::SignInPage) << false;
         QTest::newRow("personal centre") << int(KvNavigationState::PersonalCenterPage) << true;
         QTest::newRow("help centre") << int(KvNavigationState::HelpCenterPage) << true;
+        QTest::newRow("start") << int(KvNavigationState::StartMeetingPage) << true;
+        QTest::newRow("join") << int(KvNavigationState::JoinMeetingPage) << true;
+        QTest::newRow("my meetings") << int(KvNavigationState::MyMeetingsPage) << true;
+        QTest::newRow("attendee picker") << int(KvNavigationState::AttendeePickerPage) << true;
     }
     void noEnglishOnAnyPage()
     {
@@ -163,6 +167,9 @@ private slots:
             ::signIn();
             m_window->loginSuccessedSlot();
         }
+        // The pointer off every button before the page changes, so no hidden button keeps it.
+        QCursor::setPos(m_window->mapToGlobal(QPoint(m_window->width() - 2, m_window->height() - 2)));
+        QCoreApplication::processEvents();
         m_window->pageStack()->setCurrentIndex(page);
         QWidget *shown = m_window->pageStack()->currentWidget();
         QStringList english = englishTexts(m_window.get());
@@ -201,8 +208,10 @@ private slots:
             m_window->show();
             QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         }
+        m_window->pageStack()->setCurrentIndex(KvNavigationState::HomePage);
         // The pointer away from the buttons, so they are drawn at rest.
         QCursor::setPos(m_window->mapToGlobal(QPoint(m_window->width() - 2, m_window->height() - 2)));
+        QTest::mouseMove(m_window.get(), QPoint(m_window->width() - 2, m_window->height() - 2));
         QTRY_VERIFY(!m_window->mainFrame()->joinMeetingButton()->underMouse());
         save(m_window.get(), QStringLiteral("home-zh") + suffix);
 
