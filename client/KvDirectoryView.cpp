@@ -127,6 +127,15 @@ KvDirectoryView::KvDirectoryView(KvDirectoryModel &model, const Look &look, QWid
 
 KvDirectoryView::~KvDirectoryView() = default;
 
+void KvDirectoryView::noteWidgetWork()
+{
+    constexpr int kWidgetsPerFlush = 64;
+    if (++m_widgetWork < kWidgetsPerFlush)
+        return;
+    m_widgetWork = 0;
+    flushPostedWidgetEvents();
+}
+
 void KvDirectoryView::flushPostedWidgetEvents()
 {
     // Qt looks through every waiting event of a kind each time it posts another of that kind to a
@@ -434,6 +443,7 @@ void KvDirectoryView::drawRelations()
                 &KvDirectoryView::slotRelationUserItemPressed);
         m_relationCells.push_back(widget);
         m_relationIndex.insert(item, i);
+        noteWidgetWork();
     }
     m_relationList->setUpdatesEnabled(true);
     m_relationSelect->setText(m_model.relationButtonText());
@@ -447,6 +457,7 @@ void KvDirectoryView::onCellChanged(int tab, int entry, int cell)
     const auto &cells = tab == M::RelationTab ? m_model.relationCells() : m_model.entries(tab)[size_t(entry)].cells;
     // Redraws the check mark and the frame in the screen's colours.
     widget->setChecked(cells[size_t(cell)].checked);
+    noteWidgetWork();
 }
 
 void KvDirectoryView::onHeaderChanged(int tab, int entry)
@@ -482,6 +493,7 @@ void KvDirectoryView::onChipAdded(const QString &userId)
     m_chipStrip->setItemWidget(item, chip);
     connect(chip, &KvHeadPortrait::sinnalDeleteClicked, this, &KvDirectoryView::slotDeleteClicked);
     m_chipItems.insert(userId, item);
+    noteWidgetWork();
 }
 
 void KvDirectoryView::onChipRemoved(const QString &userId)

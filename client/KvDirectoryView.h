@@ -130,6 +130,8 @@ private:
     // The overlay keeps its anchor: asking it leaves it on this view's window.
     bool isBusy() const;
     static void flushPostedWidgetEvents();
+    // Counts a widget made or restyled; delivers their waiting events every so many.
+    void noteWidgetWork();
     QWidget *buildTab(int tab);
     QTreeWidget *buildTree();
     void openTab(int tab);
@@ -171,4 +173,5 @@ private:
     std::vector<KvHeadPortrait *> m_relationCells;
     QHash<QListWidgetItem *, int> m_relationIndex;
     QHash<QString, QListWidgetItem *> m_chipItems;
+    int m_widgetWork = 0;
 };
