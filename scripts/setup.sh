@@ -10,8 +10,11 @@ PACKAGES=(
     libqt5websockets5-dev libqt5svg5-dev qtwebengine5-dev libqt5sql5-sqlite
     libsqlite3-dev libquazip1-qt5-dev libqrencode-dev libssl-dev libcpp-httplib-dev
     xvfb xauth xdotool imagemagick zbar-tools fonts-noto-cjk
-    chromium nodejs npm
+    chromium nodejs
 )
+# Debian's npm conflicts with a nodejs that brings its own npm (as NodeSource's builds do): it is
+# asked for only when no npm command is there yet.
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
