@@ -18,9 +18,9 @@ namespace {
 const QDateTime kNow(QDate(2026, 3, 5), QTime(10, 0));
 
 // "id|subject|minutes from now|chair password|ischair|media"
-std::unique_ptr<ConferenceInfo> meeting(const QString &spec)
+std::unique_ptr<ConferenceInfo> meeting(const QString &row)
 {
-    const QStringList f = spec.split(QLatin1Char('|'));
+    const QStringList f = row.split(QLatin1Char('|'));
     auto record = std::make_unique<ConferenceInfo>();
     record->conferenceID = f.value(0);
     record->subject = f.value(1);
@@ -33,12 +33,12 @@ std::unique_ptr<ConferenceInfo> meeting(const QString &spec)
     return record;
 }
 
-void fillList(const QStringList &specs)
+void fillList(const QStringList &rows)
 {
     KvMeetingLists &lists = KvMeetingLists::instance();
     lists.myMeetings.clear();
-    for (const QString &spec : specs)
-        lists.myMeetings.push_back(meeting(spec));
+    for (const QString &row : rows)
+        lists.myMeetings.push_back(meeting(row));
 }
 
 // Rows as one line each: "head:word/date[/refresh]" or "row:id/icon/subject/time/state/action/details/listState".

@@ -27,12 +27,12 @@ QDate day(const char *text)
 }
 
 // "10-23" or "2-59" or "" -> the numbers it names.
-QList<int> numbers(const QString &spec)
+QList<int> numbers(const QString &ranges)
 {
     QList<int> out;
-    if (spec.isEmpty())
+    if (ranges.isEmpty())
         return out;
-    const QStringList bounds = spec.split(QLatin1Char('-'));
+    const QStringList bounds = ranges.split(QLatin1Char('-'));
     for (int n = bounds.at(0).toInt(); n <= bounds.at(1).toInt(); ++n)
         out.append(n);
     return out;
