@@ -1,6 +1,6 @@
 #pragma once
 
-// Directory lists written as short specs, shared by the model, view and screen tests.
+// Directory lists written as short texts, shared by the model, view and screen tests.
 #include "records/DepartmentInfo.h"
 #include "records/UserInfo.h"
 #include "state/KvDirectoryLists.h"
