@@ -146,3 +146,42 @@ QString KvRoadFixture::runTool(const QString &program, const QStringList &argume
     p.waitForFinished(waitMs);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+QJsonObject KvRoadFixture::askAsClient(const QString &path, const QByteArray &body) const
+{
+    const QJsonArray signIns = backendRequests(QStringLiteral("/api/oauth/v01/login.do"));
+    if (signIns.isEmpty())
+        return {};
+    QStringList args = {"-s", "--cacert", m_serverInfo.value("caFile").toString(), "-X", "POST"};
+    const QJsonObject headers = signIns.first().toObject().value("headers").toObject();
+    // Headers of the transport and the token are the curl's own or set below.
+    const QStringList transport = {"host", "content-length", "connection", "accept-encoding", "accept-language",
+                                   "usertoken"};
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        if (!transport.contains(it.key()))
+            args << "-H" << it.key() + ": " + it.value().toString();
+    }
+    const QJsonObject stored =
+        QJsonDocument::fromJson(readFile(configHome() + QStringLiteral("/KIRAVO/kiravo.data"))).object();
+    args << "-H" << "userToken: " + stored.value("userToken").toString();
+    args << "-d" << QString::fromUtf8(body);
+    args << m_serverInfo.value("baseUrl").toString() + path;
+    return QJsonDocument::fromJson(runTool(QStringLiteral("curl"), args).toUtf8()).object();
+}
+
+QPair<QString, QString> KvRoadFixture::bookedMeeting(const QString &subject) const
+{
+    const QJsonObject answer =
+        askAsClient(QStringLiteral("/api/oauth/v01/engineMeeting/list.do"), R"({"pageIndex":1,"pageSize":1000})");
+    for (const QJsonValue &meeting : answer.value("data").toObject().value("data").toArray()) {
+        if (meeting.toObject().value("subject").toString() != subject)
+            continue;
+        for (const QJsonValue &entry : meeting.toObject().value("passwordEntry").toArray()) {
+            if (entry.toObject().value("conferenceRole").toString() == QLatin1String("general"))
+                return {meeting.toObject().value("conferenceID").toString(),
+                        entry.toObject().value("password").toString()};
+        }
+    }
+    qWarning() << "no booked meeting" << subject << "in" << answer;
+    return {};
+}

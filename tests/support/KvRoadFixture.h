@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -37,6 +38,13 @@ public:
     bool writeClientConfig(const QString &dir) const;
     // Requests the backend has received on this path, oldest first (its admin interface).
     QJsonArray backendRequests(const QString &path, int waitMs = 20000) const;
+
+    // A backend answer to a request asked as the signed-in client asks: the headers of its sign-in
+    // and the token it keeps in kiravo.data. Empty before the client signed in.
+    QJsonObject askAsClient(const QString &path, const QByteArray &body) const;
+    // The ID and guest password of the signed-in user's meeting with this subject, as the backend
+    // lists them; empty texts when there is none.
+    QPair<QString, QString> bookedMeeting(const QString &subject) const;
 
     // The system environment plus the tag and the private configuration home.
     QProcessEnvironment environment() const;

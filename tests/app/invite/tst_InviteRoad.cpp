@@ -3,12 +3,11 @@
 // the meeting and loads the departments. The user checks two people of the first department and
 // presses Ok: hparticipants.do reaches the backend with their ids and the running conference's id.
 #include "KvRoadFixture.h"
+#include "KvScreenDriver.h"
 
 #include <QDir>
 #include <QJsonDocument>
-#include <QLocalSocket>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -42,24 +41,7 @@ QString run(const QString &program, const QStringList &args)
 
 QJsonObject engineControl(const QJsonObject &command)
 {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromLatin1(kControlName));
-    if (!socket.waitForConnected(kStepWaitMs))
-        return {};
-    socket.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(kStepWaitMs))
-            return {};
-    }
-    return QJsonDocument::fromJson(socket.readLine()).object();
-}
-
-QPoint windowOrigin(const QString &window)
-{
-    const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", window});
-    const QRegularExpressionMatch x = QRegularExpression("X=(\\d+)").match(geometry);
-    const QRegularExpressionMatch y = QRegularExpression("Y=(\\d+)").match(geometry);
-    return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+    return KvScreenDriver::engineControl(QString::fromLatin1(kControlName), command, kStepWaitMs);
 }
 } // namespace
 
@@ -73,15 +55,11 @@ private slots:
     void inviteTwoColleaguesIntoARunningMeeting();
 
 private:
-    void click(const QPoint &place);
-    void type(const QPoint &field, const QString &text);
-    // A backend answer to a request asked as the client asks, with the user's token.
-    QJsonObject ask(const QString &path, const QByteArray &body);
-    bool shoot(const QString &name);
+    bool shoot(const QString &name) { return m_screen.shoot(QStringLiteral(KV_ARTIFACT_DIR), name); }
 
     std::unique_ptr<KvRoadFixture> m_road;
-    QString m_window;
-    QPoint m_origin;
+    // The main window, then the invite dialog once it shows.
+    KvScreenDriver m_screen{kStepWaitMs};
 };
 
 void tst_InviteRoad::init()
@@ -93,46 +71,6 @@ void tst_InviteRoad::init()
 void tst_InviteRoad::cleanup()
 {
     m_road.reset();
-}
-
-void tst_InviteRoad::click(const QPoint &place)
-{
-    const QPoint at = m_origin + place;
-    run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
-void tst_InviteRoad::type(const QPoint &field, const QString &text)
-{
-    run("xdotool", {"windowfocus", m_window});
-    click(field);
-    run("xdotool", {"type", "--delay", "20", text});
-}
-
-bool tst_InviteRoad::shoot(const QString &name)
-{
-    run("import", {"-window", "root", QStringLiteral(KV_ARTIFACT_DIR "/") + name});
-    return QFileInfo::exists(QStringLiteral(KV_ARTIFACT_DIR "/") + name);
-}
-
-QJsonObject tst_InviteRoad::ask(const QString &path, const QByteArray &body)
-{
-    const QJsonArray signIns = m_road->backendRequests("/api/oauth/v01/login.do");
-    if (signIns.isEmpty())
-        return {};
-    QStringList args = {"-s", "--cacert", m_road->serverInfo().value("caFile").toString(), "-X", "POST"};
-    const QJsonObject headers = signIns.first().toObject().value("headers").toObject();
-    const QStringList transport = {"host", "content-length", "connection", "accept-encoding", "accept-language",
-                                   "usertoken"};
-    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
-        if (!transport.contains(it.key()))
-            args << "-H" << it.key() + ": " + it.value().toString();
-    }
-    const QJsonObject stored =
-        QJsonDocument::fromJson(KvRoadFixture::readFile(m_road->configHome() + "/KIRAVO/kiravo.data")).object();
-    args << "-H" << "userToken: " + stored.value("userToken").toString();
-    args << "-d" << QString::fromUtf8(body);
-    args << m_road->serverInfo().value("baseUrl").toString() + path;
-    return QJsonDocument::fromJson(run("curl", args).toUtf8()).object();
 }
 
 void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
@@ -151,38 +89,24 @@ void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
     client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
     QVERIFY(client.waitForStarted());
 
-    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = run("xdotool", {"search", "--onlyvisible", "--name", "^KIRAVO$"})).isEmpty(),
-                             kStepWaitMs);
-    m_window = m_window.split('\n').first();
-    m_origin = windowOrigin(m_window);
+    QVERIFY(m_screen.findWindow("^KIRAVO$"));
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
 
     // Sign in and join the booked meeting, as the join road does.
-    click(kHomeJoinButton);
+    m_screen.click(kHomeJoinButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
-    type(kAccountField, "demo");
-    type(kPasswordField, "demo1234");
-    run("xdotool", {"key", "Return"});
+    m_screen.type(kAccountField, "demo");
+    m_screen.type(kPasswordField, "demo1234");
+    m_screen.key("Return");
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
-    click(kHomeJoinButton);
+    m_screen.click(kHomeJoinButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvJoinMeetingFrame("), kStepWaitMs);
-    QString conferenceId;
-    QString guestPassword;
-    const QJsonObject meetings = ask("/api/oauth/v01/engineMeeting/list.do", R"({"pageIndex":1,"pageSize":1000})");
-    for (const QJsonValue &meeting : meetings.value("data").toObject().value("data").toArray()) {
-        if (meeting.toObject().value("subject").toString() != kMeetingSubject)
-            continue;
-        conferenceId = meeting.toObject().value("conferenceID").toString();
-        for (const QJsonValue &entry : meeting.toObject().value("passwordEntry").toArray()) {
-            if (entry.toObject().value("conferenceRole").toString() == QLatin1String("general"))
-                guestPassword = entry.toObject().value("password").toString();
-        }
-    }
-    QVERIFY2(!conferenceId.isEmpty() && !guestPassword.isEmpty(), QJsonDocument(meetings).toJson());
-    type(kMeetingIdField, conferenceId);
-    type(kMeetingPasswordField, guestPassword);
-    run("xdotool", {"key", "Return"});
+    const auto [conferenceId, guestPassword] = m_road->bookedMeeting(kMeetingSubject);
+    QVERIFY(!conferenceId.isEmpty() && !guestPassword.isEmpty());
+    m_screen.type(kMeetingIdField, conferenceId);
+    m_screen.type(kMeetingPasswordField, guestPassword);
+    m_screen.key("Return");
     QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("inConference").toBool(), kStepWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/conferencesave.do").size(), 1, kStepWaitMs);
 
@@ -195,14 +119,9 @@ void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
                               kStepWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kDepartmentApi).size(), departmentsAsked + 1, kStepWaitMs);
     QVERIFY(shoot("invite-road-opened.png"));
-    QString dialog;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !(dialog = run("xdotool", {"search", "--onlyvisible", "--name", kDialogTitle})).isEmpty(), kStepWaitMs);
-    dialog = dialog.split('\n').first();
-
     // The first department with members, as the dialog draws it: its first two people not in the meeting.
-    const QJsonObject directory = ask(kDepartmentApi, R"({"dataType":"1","pageNo":1,"pageSize":1000})");
-    const QJsonObject inMeeting = ask("/api/oauth/v01/realTimeInfo.do",
+    const QJsonObject directory = m_road->askAsClient(kDepartmentApi, R"({"dataType":"1","pageNo":1,"pageSize":1000})");
+    const QJsonObject inMeeting = m_road->askAsClient("/api/oauth/v01/realTimeInfo.do",
                                       QJsonDocument(QJsonObject{{"conferenceid", conferenceId}}).toJson());
     QStringList attendees;
     for (const QJsonValue &attendee : inMeeting.value("list").toArray())
@@ -227,12 +146,12 @@ void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
     QCOMPARE(cells.size(), 2);
     // Give the busy overlay time to go: the dialog ignores clicks while it shows.
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvInviteDlg::loaded"), kStepWaitMs);
-    m_origin = windowOrigin(dialog);
+    QVERIFY(m_screen.findWindow(kDialogTitle));
     QVERIFY(shoot("invite-road-dialog.png"));
     for (int index : cells)
-        click(kFirstCell + QPoint(index % 5 * kColumnStep, index / 5 * kRowStep));
+        m_screen.click(kFirstCell + QPoint(index % 5 * kColumnStep, index / 5 * kRowStep));
     QVERIFY(shoot("invite-road-two-chosen.png"));
-    click(kOkButton);
+    m_screen.click(kOkButton);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kInviteApi).size(), 1, kStepWaitMs);
     const QJsonObject invite = QJsonDocument::fromJson(

@@ -47,8 +47,6 @@ private slots:
     void joinABookedMeetingThenLeave();
 
 private:
-    // The booked meeting's ID and guest password, as the backend lists the signed-in user's meetings.
-    QPair<QString, QString> bookedMeeting(const QString &subject);
     bool shoot(const QString &name) { return m_screen.shoot(QStringLiteral(KV_ARTIFACT_DIR), name); }
 
     std::unique_ptr<KvRoadFixture> m_road;
@@ -65,39 +63,6 @@ void tst_JoinRoad::init()
 void tst_JoinRoad::cleanup()
 {
     m_road.reset();
-}
-
-QPair<QString, QString> tst_JoinRoad::bookedMeeting(const QString &subject)
-{
-    // Asked as the client asks: the same headers and the token it keeps for the user.
-    const QJsonArray signIns = m_road->backendRequests("/api/oauth/v01/login.do");
-    if (signIns.isEmpty())
-        return {};
-    QStringList args = {"-s", "--cacert", m_road->serverInfo().value("caFile").toString(), "-X", "POST"};
-    const QJsonObject headers = signIns.first().toObject().value("headers").toObject();
-    const QStringList transport = {"host", "content-length", "connection", "accept-encoding", "accept-language",
-                                   "usertoken"};
-    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
-        if (!transport.contains(it.key()))
-            args << "-H" << it.key() + ": " + it.value().toString();
-    }
-    const QJsonObject stored =
-        QJsonDocument::fromJson(KvRoadFixture::readFile(m_road->configHome() + "/KIRAVO/kiravo.data")).object();
-    args << "-H" << "userToken: " + stored.value("userToken").toString();
-    args << "-d" << R"({"pageIndex":1,"pageSize":1000})";
-    args << m_road->serverInfo().value("baseUrl").toString() + "/api/oauth/v01/engineMeeting/list.do";
-    const QJsonObject answer = QJsonDocument::fromJson(run("curl", args).toUtf8()).object();
-    for (const QJsonValue &meeting : answer.value("data").toObject().value("data").toArray()) {
-        if (meeting.toObject().value("subject").toString() != subject)
-            continue;
-        for (const QJsonValue &entry : meeting.toObject().value("passwordEntry").toArray()) {
-            if (entry.toObject().value("conferenceRole").toString() == QLatin1String("general"))
-                return {meeting.toObject().value("conferenceID").toString(),
-                        entry.toObject().value("password").toString()};
-        }
-    }
-    qWarning() << "no booked meeting" << subject << "in" << answer;
-    return {};
 }
 
 void tst_JoinRoad::joinABookedMeetingThenLeave()
@@ -133,7 +98,7 @@ void tst_JoinRoad::joinABookedMeetingThenLeave()
     // The title bar travels with the page shown, and the log says where it went.
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvJoinMeetingFrame("), kStepWaitMs);
     QVERIFY(shoot("join-road-join-page-empty.png"));
-    const auto [conferenceId, guestPassword] = bookedMeeting(kMeetingSubject);
+    const auto [conferenceId, guestPassword] = m_road->bookedMeeting(kMeetingSubject);
     QVERIFY(!conferenceId.isEmpty() && !guestPassword.isEmpty());
     m_screen.type(kMeetingIdField, conferenceId);
     m_screen.type(kMeetingPasswordField, guestPassword);
