@@ -2,6 +2,7 @@
 // order, the join at once or queued behind the engine's sign-in, the answers it shares with other
 // pages, failed requests, the meeting login against a local backend, and invitations pasted into
 // the ID field in both languages.
+#include "../KvOnScreenFeedback.h"
 #include "conference/KvConferenceController.h"
 #include "conference/KvInvitationText.h"
 #include "KvEngineMeetingLoginNetwork.h"
@@ -44,27 +45,6 @@ const QString kLoginInvalid = QStringLiteral("Login is invalid. Please login aga
 const QString kTimedOut = QStringLiteral("The network request timed out. Please check the network connection.");
 const QString kMeetingLoginPath = QString::fromLatin1(KvEngineMeetingLoginNetwork::kApiPath);
 const QString kUserName = QStringLiteral("Alice");
-
-// Texts of the toasts on screen, which are then closed so the next case starts without any.
-QStringList takeToasts()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *toast = qobject_cast<KvToast *>(widget)) {
-            if (toast->isVisible())
-                texts << toast->label()->text();
-            toast->hide();
-            toast->deleteLater();
-        }
-    }
-    return texts;
-}
-
-QString busyText()
-{
-    KvProgressIndicatorHUD *hud = KvProgressIndicatorHUD::instance();
-    return hud->isShown() ? hud->label()->text() : QString();
-}
 
 void adoptUser(bool withMeetingAccount)
 {

@@ -1,5 +1,6 @@
 // The sign-in page against a local backend that decrypts the sign-in form: both modes, the checks
 // before sending, the answers, the remembered account and the verification-code countdown.
+#include "../KvOnScreenFeedback.h"
 #include "state/KvConferenceState.h"
 #include "KvLineEdit.h"
 #include "KvLoginFrame.h"
@@ -30,21 +31,6 @@ const QString kSms = QStringLiteral("/api/third/v01/sendMessage.do");
 const QString kSaveLog = QStringLiteral("/api/oauth/v01/saveLog.do");
 const QString kTimeout = QStringLiteral("The network request timed out. Please check the network connection.");
 const QString kGetCode = QStringLiteral("Get Verification Code.");
-
-// Texts of the toasts on screen, which are then closed so the next case starts without any.
-QStringList takeToasts()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *toast = qobject_cast<KvToast *>(widget)) {
-            if (toast->isVisible())
-                texts << toast->label()->text();
-            toast->hide();
-            toast->deleteLater();
-        }
-    }
-    return texts;
-}
 
 struct KvNoticeRecorder final : KvWebPageNotices {
     QStringList sent;

@@ -1,5 +1,6 @@
 // The main window with a recorder for the engine: its pages and their indices, navigation, the
 // screen-size layout, the close box and the tray's "Exit".
+#include "../KvOnScreenFeedback.h"
 #include "KvAnimationStackedWidget.h"
 #include "engine/KvEngineMessage.h"
 #include "KvHelpCenterFrame.h"
@@ -32,22 +33,6 @@
 #include <QtTest>
 
 #include <functional>
-
-namespace {
-QStringList takeToasts()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *toast = qobject_cast<KvToast *>(widget)) {
-            if (toast->isVisible())
-                texts << toast->label()->text();
-            toast->hide();
-            toast->deleteLater();
-        }
-    }
-    return texts;
-}
-} // namespace
 
 class tst_KvMainWindow : public QObject
 {

@@ -2,6 +2,7 @@
 // list (heads, states, buttons, the empty hint), a row's Join and Cancel through its buttons, the
 // refresh buttons, the list redrawn as the clock passes, and the details popup holding its own copy
 // of the meeting while the list is replaced under it.
+#include "../KvOnScreenFeedback.h"
 #include "conference/KvConferenceController.h"
 #include "KvDetailsOfTheMyMeetingPage.h"
 #include "KvMeetingNavigation.h"
@@ -46,25 +47,6 @@ void addMeeting(const QString &id, const QString &subject, int minutesFromNow, b
     KvMeetingLists::instance().myMeetings.push_back(std::move(record));
 }
 
-QStringList takeToasts()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *toast = qobject_cast<KvToast *>(widget)) {
-            if (toast->isVisible())
-                texts << toast->label()->text();
-            toast->hide();
-            toast->deleteLater();
-        }
-    }
-    return texts;
-}
-
-QString busyText()
-{
-    KvProgressIndicatorHUD *hud = KvProgressIndicatorHUD::instance();
-    return hud->isShown() ? hud->label()->text() : QString();
-}
 } // namespace
 
 class tst_KvMyMeetingsFrame : public QObject

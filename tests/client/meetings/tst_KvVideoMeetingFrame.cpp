@@ -2,6 +2,7 @@
 // date picker in its popup with its bounds and what a pick does to the field and the button, the
 // one-second clock, the attendee chips and their presses, and a press that a running meeting
 // refuses without losing the chosen attendees.
+#include "../KvOnScreenFeedback.h"
 #include "conference/KvConferenceController.h"
 #include "CustomTimeEdit/BackPaintWidget.h"
 #include "CustomTimeEdit/QCustomCalendarTimeWidget.h"
@@ -33,26 +34,6 @@
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 5), QTime(9, 0, 30));
-
-QStringList takeToasts()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *toast = qobject_cast<KvToast *>(widget)) {
-            if (toast->isVisible())
-                texts << toast->label()->text();
-            toast->hide();
-            toast->deleteLater();
-        }
-    }
-    return texts;
-}
-
-QString busyText()
-{
-    KvProgressIndicatorHUD *hud = KvProgressIndicatorHUD::instance();
-    return hud->isShown() ? hud->label()->text() : QString();
-}
 
 void choose(const QStringList &names)
 {
