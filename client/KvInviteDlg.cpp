@@ -1,5 +1,6 @@
 #include "KvInviteDlg.h"
 
+#include "KvLogHandler.h"
 #include "KvDirectoryView.h"
 #include "KvGetDepartmentUsersNetwork.h"
 #include "KvGetMeetingGroupUserNetwork.h"
@@ -27,6 +28,7 @@
 #include <QtMath>
 
 namespace {
+constexpr const char *kLogSource = "KvInviteDlg";
 using M = KvDirectoryModel;
 
 constexpr int kPageSize = 1000;
@@ -213,13 +215,13 @@ void KvInviteDlg::loaded(int tab)
     m_model->markAttendees(tab, attendeeUserIds());
     m_view->rebuild(tab);
     hideBusy();
-    qDebug() << "\r\n\r\n\r\n" << "KvInviteDlg" << __LINE__ << "KvInviteDlg::loaded" << tab;
+    KV_TRACE(kLogSource, "KvInviteDlg::loaded") << tab;
 }
 
-void KvInviteDlg::failed(const QString &text, const char *slot, int line)
+void KvInviteDlg::failed(const QString &text, const char *slot)
 {
     KvRequestFailureHandler(*this, m_engine, KvRequestFailureHandler::inviteDialog()).handle(text);
-    qDebug() << "\r\n\r\n\r\n" << "KvInviteDlg" << line << slot << text;
+    KV_TRACE(kLogSource, slot) << text;
 }
 
 void KvInviteDlg::slotGetDepartmentUsersSuccess(QString)
@@ -229,7 +231,7 @@ void KvInviteDlg::slotGetDepartmentUsersSuccess(QString)
 
 void KvInviteDlg::slotGetDepartmentUsersFailed(QString text)
 {
-    failed(text, "KvInviteDlg::slotGetDepartmentUsersFailed", __LINE__);
+    failed(text, "KvInviteDlg::slotGetDepartmentUsersFailed");
 }
 
 void KvInviteDlg::slotGetRelationUsersSuccess(QString)
@@ -239,7 +241,7 @@ void KvInviteDlg::slotGetRelationUsersSuccess(QString)
 
 void KvInviteDlg::slotGetRelationUsersFailed(QString text)
 {
-    failed(text, "KvInviteDlg::slotGetRelationUsersFailed", __LINE__);
+    failed(text, "KvInviteDlg::slotGetRelationUsersFailed");
 }
 
 void KvInviteDlg::slotGetGroupUserSuccess(QString)
@@ -249,7 +251,7 @@ void KvInviteDlg::slotGetGroupUserSuccess(QString)
 
 void KvInviteDlg::slotGetGroupUserFailed(QString text)
 {
-    failed(text, "KvInviteDlg::slotGetGroupUserFailed", __LINE__);
+    failed(text, "KvInviteDlg::slotGetGroupUserFailed");
 }
 
 void KvInviteDlg::slotGetRealTimeMeetingInfoSuccess(QString)
@@ -267,7 +269,7 @@ void KvInviteDlg::slotGetRealTimeMeetingInfoFailed(QString text)
     // The directory load just started keeps the busy overlay.
     options.hidesBusy = false;
     KvRequestFailureHandler(*this, m_engine, options).handle(text);
-    qDebug() << "\r\n\r\n\r\n" << "KvInviteDlg" << __LINE__ << "KvInviteDlg::slotGetRealTimeMeetingInfoFailed" << text;
+    KV_TRACE(kLogSource, "KvInviteDlg::slotGetRealTimeMeetingInfoFailed") << text;
 }
 
 void KvInviteDlg::on_okPushButton_clicked()
@@ -305,7 +307,7 @@ void KvInviteDlg::slotAddAttendeeFailed(QString text)
     if (!m_inviting)
         return;
     m_inviting = false;
-    failed(text, "KvInviteDlg::slotAddAttendeeFailed", __LINE__);
+    failed(text, "KvInviteDlg::slotAddAttendeeFailed");
 }
 
 void KvInviteDlg::on_cancelPushButton_clicked()

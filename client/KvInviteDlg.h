@@ -73,7 +73,7 @@ private:
     bool isBusy();
     void reloadCurrentTab();
     void loaded(int tab);
-    void failed(const QString &text, const char *slot, int line);
+    void failed(const QString &text, const char *slot);
 
     KvEngineCalls &m_engine;
     KvAttendeeSelection m_selection;

@@ -1,5 +1,6 @@
 #include "KvInviteFrame.h"
 
+#include "KvLogHandler.h"
 #include "KvDirectoryView.h"
 #include "KvGetDepartmentUsersNetwork.h"
 #include "KvGetMeetingGroupUserNetwork.h"
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 
 namespace {
+constexpr const char *kLogSource = "KvInviteFrame";
 using M = KvDirectoryModel;
 
 constexpr int kLogoWidth = 214;
@@ -158,10 +160,10 @@ void KvInviteFrame::loaded(int tab)
     hideBusy();
 }
 
-void KvInviteFrame::failed(const QString &text, const char *slot, int line)
+void KvInviteFrame::failed(const QString &text, const char *slot)
 {
     KvRequestFailureHandler(*this, m_engine, KvRequestFailureHandler::meetingScreens()).handle(text);
-    qDebug() << "\r\n\r\n\r\n" << "KvInviteFrame" << line << slot << text;
+    KV_TRACE(kLogSource, slot) << text;
 }
 
 void KvInviteFrame::slotGetDepartmentUsersSuccess(QString)
@@ -171,7 +173,7 @@ void KvInviteFrame::slotGetDepartmentUsersSuccess(QString)
 
 void KvInviteFrame::slotGetDepartmentUsersFailed(QString text)
 {
-    failed(text, "KvInviteFrame::slotGetDepartmentUsersFailed", __LINE__);
+    failed(text, "KvInviteFrame::slotGetDepartmentUsersFailed");
 }
 
 void KvInviteFrame::slotGetRelationUsersSuccess(QString)
@@ -181,7 +183,7 @@ void KvInviteFrame::slotGetRelationUsersSuccess(QString)
 
 void KvInviteFrame::slotGetRelationUsersFailed(QString text)
 {
-    failed(text, "KvInviteFrame::slotGetRelationUsersFailed", __LINE__);
+    failed(text, "KvInviteFrame::slotGetRelationUsersFailed");
 }
 
 void KvInviteFrame::slotGetGroupUserSuccess(QString)
@@ -191,7 +193,7 @@ void KvInviteFrame::slotGetGroupUserSuccess(QString)
 
 void KvInviteFrame::slotGetGroupUserFailed(QString text)
 {
-    failed(text, "KvInviteFrame::slotGetGroupUserFailed", __LINE__);
+    failed(text, "KvInviteFrame::slotGetGroupUserFailed");
 }
 
 void KvInviteFrame::on_okPushButton_clicked()

@@ -72,7 +72,7 @@ private:
     bool isBusy() const;
     void reloadCurrentTab();
     void loaded(int tab);
-    void failed(const QString &text, const char *slot, int line);
+    void failed(const QString &text, const char *slot);
 
     KvEngineCalls &m_engine;
     KvDirectoryModel *m_model = nullptr;
