@@ -68,8 +68,12 @@ void KvToast::showTip(const QString &text, QWidget *parent)
     auto *toast = new KvToast(parent);
     toast->setWindowFlags(toast->windowFlags() | Qt::WindowStaysOnTopHint);
     toast->m_label->setText(text);
+    // The label's font is already scaled to the screen, so the size that fits the text is the size
+    // on screen; only the bubble's designed least size scales. (Scaling the fitted size again cut
+    // long texts on screens narrower than 1920.)
+    toast->setMinimumHeight(0);
     toast->adjustSize();
-    toast->setFixedSize(toast->size() * screenScale());
+    toast->setFixedSize(qMax(toast->width(), scaled(kDesignWidth)), qMax(toast->height(), scaled(kHeight)));
 
     const QRect screen = KvScreen::geometry();
     toast->move((screen.width() - toast->width()) / 2, screen.height() * 7 / 10);

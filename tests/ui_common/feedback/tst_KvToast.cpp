@@ -111,15 +111,12 @@ void tst_KvToast::placement()
     QVERIFY(toast->isVisible());
     QVERIFY(toast->windowFlags() & Qt::WindowStaysOnTopHint);
 
-    // The size the contents asked for, times the scale, fixed.
-    KvToast probe;
-    probe.label()->setText(text);
-    probe.adjustSize();
-    const QSize expected = probe.size() * scale;
-    QCOMPARE(toast->size(), expected);
-    QCOMPARE(toast->minimumSize(), expected);
-    QCOMPARE(toast->maximumSize(), expected);
+    // Fixed at a size that holds the whole text in the label's (scaled) font, at every screen width.
+    QCOMPARE(toast->minimumSize(), toast->size());
+    QCOMPARE(toast->maximumSize(), toast->size());
     QVERIFY(toast->width() > 170 * scale);
+    QVERIFY(toast->label()->width() >= toast->label()->fontMetrics().horizontalAdvance(text));
+    QVERIFY(toast->label()->height() >= toast->label()->fontMetrics().height());
 
     // Centred horizontally, at seven tenths of the full screen height (not of the available area).
     QCOMPARE(toast->pos(), QPoint((screen.width() - toast->width()) / 2, screen.height() * 7 / 10));
