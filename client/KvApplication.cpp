@@ -1,6 +1,7 @@
 #include "KvApplication.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -64,13 +65,23 @@ void KvApplication::newLocalConnection()
     QLocalSocket *socket = m_localServer->nextPendingConnection();
     if (!socket)
         return;
-    socket->waitForReadyRead(m_timeouts.read);
-    QTextStream stream(socket);
+    // Everything the later start writes, up to the limit: it closes the connection once written, and
+    // a long link may come in more than one piece.
+    QByteArray data;
+    QDeadlineTimer deadline(m_timeouts.read);
+    while (data.size() <= kHandOverReadLimit) {
+        if (socket->bytesAvailable() == 0
+            && (socket->state() != QLocalSocket::ConnectedState || !socket->waitForReadyRead(deadline.remainingTime())))
+            break;
+        data += socket->read(kHandOverReadLimit + 1 - data.size());
+    }
+    QTextStream stream(&data, QIODevice::ReadOnly);
     stream.setCodec(kHandOverCodec);
     QString word;
     stream >> word;
     qDebug().noquote() << QStringLiteral("The value is: ") + word;
     delete socket;
+    emit argumentReceived(word);
 }
 
 void KvApplication::warn(const QString &text)

@@ -17,8 +17,9 @@ struct KvHandOverTimeouts
 
 // The widget application of the client, and the rendezvous that keeps one client per user: the first
 // instance listens on the local socket "KIRAVO"; a later start hands over its last command-line
-// argument there and reports isRunning(), so that main ends it at once. The first instance only logs
-// what it receives.
+// argument there and reports isRunning(), so that main ends it at once. The first instance logs what
+// it receives and passes it on (argumentReceived), so that a meeting link opened while the client runs
+// reaches the running client.
 //
 // It also loads the start-up resources (resource file, translation, style sheet); each failure is
 // shown in a warning box and start-up goes on with what could be loaded. The resource file is
@@ -38,6 +39,9 @@ public:
     static constexpr const char *kStyleSheetPath = ":/qss/KIRAVO.qss";
     // Left beside the programs by an upgrade package, so an upgraded installation can be told apart.
     static constexpr const char *kUpgradeMarkerName = "/upgrade-marker.txt";
+
+    // Most bytes a later start's argument is read to; longer ones arrive cut (and no link is that long).
+    static constexpr int kHandOverReadLimit = 4096;
 
     // Largest resource file read for the check.
     static constexpr qint64 kResourceFileSizeLimit = 64 * 1024 * 1024;
@@ -63,8 +67,12 @@ public:
     // Logs the upgrade marker's text when an upgrade package installed this copy; returns it.
     QString logUpgradeMarker() const;
 
+signals:
+    // The first word a later start handed over ("" when it had no argument).
+    void argumentReceived(const QString &argument);
+
 public slots:
-    // A later instance has connected: log the word it sends.
+    // A later instance has connected: log the word it sends and pass it on.
     void newLocalConnection();
 
 private:

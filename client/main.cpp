@@ -1,10 +1,12 @@
 #include "KvApplication.h"
+#include "KvJoinLinkScreen.h"
 #include "KvLogHandler.h"
 #include "KvMainWindow.h"
 #include "state/KvNavigationState.h"
 #include "platform/KvProcessUtil.h"
 #include "config/KvSysConfig.h"
 #include "KvUpgreadVersionMangament.h"
+#include "web/KvJoinLinkController.h"
 #include "KvResourceDigest.h" // generated when KIRAVO.rcc is packed
 
 #include <QFileInfo>
@@ -50,10 +52,14 @@ int main(int argc, char *argv[])
         return 0;
 
     KvMainWindow window;
+    // Meeting links: the one this start was given, and those later starts hand over.
+    KvJoinLinkScreen links(app, window);
     if (KvNavigationState::instance().startMaximized)
         window.showMaximized();
     else
         window.show();
+    const QStringList arguments = app.arguments();
+    links.controller()->receive(arguments.size() >= 2 ? arguments.last() : QString());
 
     return app.exec();
 }

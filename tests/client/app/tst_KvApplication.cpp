@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
@@ -58,6 +59,12 @@ void tst_KvApplication::logsHandedOverWord_data()
     QTest::newRow("first word only") << QByteArray("kiravo://join?id=1 second") << "kiravo://join?id=1";
     QTest::newRow("nothing") << QByteArray() << "";
     QTest::newRow("non-ASCII") << QStringLiteral("会议室 x").toUtf8() << QStringLiteral("会议室");
+    // A link as long as links go arrives whole, however the socket splits it.
+    const QByteArray link = "kiravo://join?id=1&pwd=" + QByteArray(2048 - 23, '7');
+    QTest::newRow("longest link") << link << QString::fromLatin1(link);
+    // Longer than any link: cut at the read limit, so the receiver still sees more than a link's length.
+    QTest::newRow("beyond the read limit") << QByteArray(3 * KvApplication::kHandOverReadLimit, 'x')
+                                           << QString(KvApplication::kHandOverReadLimit + 1, QLatin1Char('x'));
 }
 
 void tst_KvApplication::logsHandedOverWord()
@@ -66,6 +73,7 @@ void tst_KvApplication::logsHandedOverWord()
     QFETCH(QString, word);
     // The running client has switched its local encoding by now; the hand-over must not depend on it.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("GB18030"));
+    QSignalSpy received(qApp, SIGNAL(argumentReceived(QString)));
 
     QLocalSocket later;
     later.connectToServer(QStringLiteral("KIRAVO"));
@@ -76,6 +84,9 @@ void tst_KvApplication::logsHandedOverWord()
 
     const QString expected = QStringLiteral("The value is: ") + word;
     QTRY_VERIFY(s_messages.contains(expected));
+    // And it is passed on, for the meeting links.
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(received.first().first().toString(), word);
     QTextCodec::setCodecForLocale(nullptr);
 }
 
