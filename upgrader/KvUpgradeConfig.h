@@ -1,15 +1,17 @@
 #pragma once
 
+#include "config/KvConfigLocation.h"
+
 #include <QJsonValue>
 #include <QString>
 
 // The deployment values the upgrader needs from the client's kiravo.cfg: "caFile", a PEM file of
 // extra trusted certificate authorities, and "upgradeKey", the public key packages must be signed
-// with. The upgrader inherits the client's working directory, which is where kiravo.cfg lives. Read
+// with. The directory is the one KvConfigLocation finds kiravo.cfg in, as the client does. Read
 // the way the client reads it: line ends removed, anything after the last "}" ignored.
 namespace KvUpgradeConfig {
 
-constexpr const char *kConfigFileName = "kiravo.cfg";
+constexpr const char *kConfigFileName = KvConfigLocation::kFileName;
 constexpr const char *kCaFileKey = "caFile";
 constexpr const char *kUpgradeKeyKey = "upgradeKey";
 

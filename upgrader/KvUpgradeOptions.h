@@ -21,8 +21,8 @@ struct KvUpgradeOptions
     // PEM file of extra trusted authorities; empty: only the system's.
     QString caFile;
     // The public key packages must be signed with, as kiravo.cfg's "upgradeKey" holds it (base64 of
-    // the raw Ed25519 key; anything else refuses every package). Undefined: taken from kiravo.cfg in
-    // the working directory; undefined there too: packages are not checked.
+    // the raw Ed25519 key; anything else refuses every package). Undefined: taken from kiravo.cfg
+    // where the client finds it (KvConfigLocation); undefined there too: packages are not checked.
     QJsonValue upgradeKey = QJsonValue(QJsonValue::Undefined);
     int transferTimeoutMs = KvNetwork::kDefaultTransferTimeoutMs;
     int copyRetryLimitMs = KvTreeCopier::kDefaultRetryLimitMs;

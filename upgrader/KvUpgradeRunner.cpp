@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QMessageBox>
 
@@ -18,10 +19,13 @@ int KvUpgradeRunner::run(const QStringList &arguments, KvUpgradeOptions options)
                              QCoreApplication::translate("KvUpgradeVersionDialog", "缺失下载路径"), QMessageBox::Ok);
         return 0;
     }
-    if (options.caFile.isEmpty())
-        options.caFile = KvUpgradeConfig::caFile(QDir::currentPath());
-    if (options.upgradeKey.isUndefined())
-        options.upgradeKey = KvUpgradeConfig::upgradeKey(QDir::currentPath());
+    // The client's kiravo.cfg, found where the client finds it.
+    const QString config = KvConfigLocation::locate();
+    const QString configDir = config.isEmpty() ? QString() : QFileInfo(config).absolutePath();
+    if (options.caFile.isEmpty() && !configDir.isEmpty())
+        options.caFile = KvUpgradeConfig::caFile(configDir);
+    if (options.upgradeKey.isUndefined() && !configDir.isEmpty())
+        options.upgradeKey = KvUpgradeConfig::upgradeKey(configDir);
 
     KvUpgradeVersionDialog dialog(options);
     if (!dialog.startDownload(arguments.at(1)))

@@ -9,8 +9,8 @@
 namespace KvUpgradeRunner {
 
 // Runs until the upgrade has ended one way or the other; returns the program's exit code.
-// An empty options.caFile and an undefined options.upgradeKey are taken from kiravo.cfg in the
-// working directory.
+// An empty options.caFile and an undefined options.upgradeKey are taken from kiravo.cfg where the
+// client finds it (KvConfigLocation).
 int run(const QStringList &arguments, KvUpgradeOptions options = KvUpgradeOptions());
 
 } // namespace KvUpgradeRunner

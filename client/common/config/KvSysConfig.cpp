@@ -1,5 +1,6 @@
 #include "config/KvSysConfig.h"
 
+#include "config/KvConfigLocation.h"
 #include "platform/KvLocalEncoding.h"
 
 #include "KvLogHandler.h"
@@ -145,7 +146,9 @@ void KvSysConfig::loadSystemConfig()
     s_webOrigins = QJsonValue();
     s_webPort = QJsonValue();
 
-    const QString path = QDir::currentPath() + QLatin1Char('/') + QLatin1String(kConfigFileName);
+    // Without a file anywhere, the working directory's place is the one named in the log.
+    const QString found = KvConfigLocation::locate();
+    const QString path = found.isEmpty() ? KvConfigLocation::candidates().constFirst() : found;
     KV_TRACE(kSource, "KvSysConfig::loadSystemConfig") << "**" << path << "**";
     const QByteArray bytes = readFileBytes(path);
     if (bytes.isEmpty()) {
@@ -166,7 +169,7 @@ void KvSysConfig::loadSystemConfig()
     QString caFile;
     applyString(object, "caFile", caFile);
     if (!caFile.isEmpty())
-        settings.caFile = QDir::cleanPath(QDir::current().absoluteFilePath(caFile));
+        settings.caFile = QDir::cleanPath(QFileInfo(path).absoluteDir().absoluteFilePath(caFile));
     s_webOrigins = object.value(QLatin1String(kWebOriginsKey));
     s_webPort = object.value(QLatin1String(kWebPortKey));
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "config/KvConfigLocation.h"
+
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 // The two small JSON files of the client:
-// - "kiravo.cfg" in the working directory: optional deployment values ("serverAddr", "downloadAddr",
-//   "ostype", "recovery", and "caFile", a PEM file of extra trusted authorities), read once at start
-//   into KvSettings; "webOrigins" and "webPort" are kept as they are for the web bridge. Never written.
+// - "kiravo.cfg" (in the working directory, else the per-user configuration folder, else beside the
+//   program: KvConfigLocation): optional deployment values ("serverAddr", "downloadAddr", "ostype",
+//   "recovery", and "caFile", a PEM file of extra trusted authorities, relative to the file's folder),
+//   read once at start into KvSettings; "webOrigins" and "webPort" are kept as they are for the web
+//   bridge. Never written.
 // - "kiravo.data" in the per-user configuration directory: string values the client remembers between
 //   runs ("userToken", "loginAcount", "loginPassword"), read and rewritten on demand.
 // Both are read leniently: carriage returns and line feeds are dropped, anything after the last "}" is
@@ -24,7 +28,7 @@ class KvSysConfig final
     Q_DISABLE_COPY_MOVE(KvSysConfig)
 
 public:
-    static constexpr const char *kConfigFileName = "kiravo.cfg";
+    static constexpr const char *kConfigFileName = KvConfigLocation::kFileName;
     static constexpr const char *kUserDataFileName = "kiravo.data";
     // Largest kiravo.cfg or kiravo.data read.
     static constexpr qint64 kDefaultFileSizeLimit = 1024 * 1024;

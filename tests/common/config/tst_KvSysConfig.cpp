@@ -2,6 +2,7 @@
 #include "state/KvSession.h"
 #include "state/KvSettings.h"
 #include "KvLogHandler.h"
+#include "config/KvConfigLocation.h"
 #include "config/KvSysConfig.h"
 
 #include <QDir>
@@ -54,6 +55,9 @@ private slots:
     void cleanup();
     void loadSystemConfig_data();
     void loadSystemConfig();
+    void configIsLookedForInItsPlaces_data();
+    void configIsLookedForInItsPlaces();
+    void configOutsideTheWorkingDirectory();
     void loadUserToken_data();
     void loadUserToken();
     void readUserData_data();
@@ -178,6 +182,51 @@ void tst_KvSysConfig::loadSystemConfig()
 #endif
     QVERIFY(s_messages.first().contains(QDir::currentPath() + "/kiravo.cfg"));
     QCOMPARE(s_messages.last().contains("**kiravo.cfg no content**"), content.isEmpty() || content == kMissing);
+}
+
+void tst_KvSysConfig::configIsLookedForInItsPlaces_data()
+{
+    // Where a kiravo.cfg is put: the working directory, the per-user folder, beside the program.
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("found"); // "" for none
+    QTest::newRow("none") << QStringList() << "";
+    QTest::newRow("working directory") << QStringList{"work"} << "work";
+    QTest::newRow("user folder") << QStringList{"user"} << "user";
+    QTest::newRow("beside the program") << QStringList{"program"} << "program";
+    QTest::newRow("working directory before the rest") << QStringList{"work", "user", "program"} << "work";
+    QTest::newRow("user folder before the program's") << QStringList{"user", "program"} << "user";
+}
+
+void tst_KvSysConfig::configIsLookedForInItsPlaces()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, found);
+    const QMap<QString, QString> folders{
+        {"work", QDir::currentPath()},
+        {"user", KvSysConfig::userDataDirectory()},
+        {"program", m_root->path() + "/program"},
+    };
+    for (const QString &place : present) {
+        QVERIFY(QDir().mkpath(folders.value(place)));
+        QVERIFY(writeFile(folders.value(place) + "/kiravo.cfg", "{}"));
+    }
+    const QString expected = found.isEmpty() ? QString() : folders.value(found) + "/kiravo.cfg";
+    QCOMPARE(QDir::cleanPath(KvConfigLocation::locate(folders.value("program"))), QDir::cleanPath(expected));
+}
+
+void tst_KvSysConfig::configOutsideTheWorkingDirectory()
+{
+    // A menu start: nothing in the working directory, the user's own file is taken, and its relative
+    // caFile is read against the folder it lives in.
+    const QString folder = KvSysConfig::userDataDirectory();
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeFile(folder + "/kiravo.cfg", R"({"ostype":"8","caFile":"certs/ca.pem"})"));
+    qInstallMessageHandler(collect);
+    KvSysConfig::loadSystemConfig();
+    qInstallMessageHandler(nullptr);
+    QCOMPARE(KvSettings::instance().osType, QStringLiteral("8"));
+    QCOMPARE(KvSettings::instance().caFile, QDir::cleanPath(folder + "/certs/ca.pem"));
+    QVERIFY(s_messages.first().contains(folder + "/kiravo.cfg"));
 }
 
 void tst_KvSysConfig::loadUserToken_data()
