@@ -14,6 +14,10 @@ import tempfile
 from pathlib import Path
 
 OUT = Path(__file__).resolve().parent.parent / "client" / "resources" / "images"
+# The application icon for the desktop's menus, in the hicolor theme's layout (installed by the package).
+DESKTOP_ICONS = Path(__file__).resolve().parent.parent / "client" / "desktop" / "icons"
+DESKTOP_ICON_NAME = "com.kiravo.Kiravo"
+DESKTOP_ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 
 # The palette.
 NAVY = "#0F1424"
@@ -285,6 +289,15 @@ def main():
             render(icon(g_camera(WHITE), px, ACCENT), part)
             sizes.append(str(part))
         convert([*sizes, str(OUT / "icon.ico")])
+    # The application icon of the desktop menus: the window icon's picture, scalable and in the usual sizes.
+    app_icon = icon(g_camera(WHITE), 256, ACCENT)
+    scalable = DESKTOP_ICONS / "scalable"
+    scalable.mkdir(parents=True, exist_ok=True)
+    (scalable / f"{DESKTOP_ICON_NAME}.svg").write_text(app_icon, encoding="utf-8")
+    for px in DESKTOP_ICON_SIZES:
+        folder = DESKTOP_ICONS / f"{px}x{px}"
+        folder.mkdir(parents=True, exist_ok=True)
+        render(icon(g_camera(WHITE), px, ACCENT), folder / f"{DESKTOP_ICON_NAME}.png")
     # The window background: a calm navy glow, light enough to stay small as a JPEG.
     convert(["-size", "1920x1080", f"radial-gradient:#26335A-{NAVY}", "-gravity", "center",
              "-quality", "80", "-sampling-factor", "4:2:0", "-strip", str(OUT / "bg.jpg")])
