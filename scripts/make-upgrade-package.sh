@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes an upgrade package of the installed programs for the reference backend's object storage:
-#   scripts/make-upgrade-package.sh [-k <private key>] <installed dir> <packages dir> [version]
-# The ZIP holds the programs at its top level plus upgrade-marker.txt, so an upgraded installation can
-# be told apart from the one it replaced. With -k (an Ed25519 private key in PEM, as made by
+#   scripts/make-upgrade-package.sh [-k <private key>] <program dir> <packages dir> [version]
+# <program dir> is the program folder of an install tree, the one the Debian package is made of:
+#   cmake --install build --prefix /tmp/kv-install && scripts/make-upgrade-package.sh /tmp/kv-install/lib/kiravo ...
+# The ZIP holds everything in that folder at its top level plus upgrade-marker.txt, so an upgraded
+# installation can be told apart from the one it replaced. With -k (an Ed25519 private key in PEM, as made by
 # `openssl genpkey -algorithm ed25519`) the package is signed: X.zip.sig beside X.zip holds the detached
 # signature of X.zip's bytes in base64, which the upgrader checks against kiravo.cfg's "upgradeKey".
 set -euo pipefail
@@ -26,21 +28,17 @@ fi
 SRC=$1
 OUT=$2
 VERSION=${3:-1.0.2}
-PROGRAMS=(KIRAVO KIRAVO.rcc KvUpgradeProcess MeetingSdk libmeeting_sdk_agent.so kvhelpview.so)
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-found=0
-for f in "${PROGRAMS[@]}"; do
-    if [ -e "$SRC/$f" ]; then
-        cp -p "$SRC/$f" "$stage/$f"
-        found=1
-    fi
-done
-if [ "$found" = 0 ]; then
+# Whatever the install put there; never an earlier package's marker, nor a configuration file (an
+# upgrade must not replace the installation's own).
+if [ ! -d "$SRC" ] || [ -z "$(ls -A "$SRC")" ]; then
     echo "No programs in $SRC to package." >&2
     exit 1
 fi
+cp -a "$SRC/." "$stage/"
+rm -f "$stage/upgrade-marker.txt" "$stage/kiravo.cfg"
 printf 'KIRAVO upgrade %s, packaged %s\n' "$VERSION" "$(date -u +%Y-%m-%dT%H:%M:%SZ)" > "$stage/upgrade-marker.txt"
 
 mkdir -p "$OUT"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, installs the programs into build/run/, starts the reference backend
+# Sets everything up, builds, installs (cmake --install into build/install/, the tree the Debian package
+# is made of) and copies the programs into build/run/, starts the reference backend
 # kv-devserver and runs the client from build/run/ against it. The server stops when the client ends
 # (after an upgrade: when the upgrader and the restarted client have ended) or when this script is
 # interrupted. Arguments go to the client.
@@ -29,26 +30,26 @@ fi
 BUILD_DIR=${KV_BUILD_DIR:-build}
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 BIN="$BUILD_DIR/bin"
-# A run directory of its own: an upgrade replaces this copy, never build/bin.
+# A run directory of its own: an upgrade replaces this copy, never build/bin or the install tree.
 RUN="$BUILD_DIR/run"
+INSTALL_TREE="$BUILD_DIR/install"
+PROGRAM_DIR="$INSTALL_TREE/lib/kiravo"
 DATA="$BUILD_DIR/devserver-data"
 PORT=${KV_DEVSERVER_PORT:-8443}
 UPGRADE=${KV_UPGRADE:-none}
-PROGRAMS=(KIRAVO KIRAVO.rcc KvUpgradeProcess MeetingSdk libmeeting_sdk_agent.so kvhelpview.so)
 
 if [ ! -x "$BIN/KIRAVO" ] || [ ! -x "$BIN/kv-devserver" ]; then
     echo "The build did not produce $BIN/KIRAVO and $BIN/kv-devserver." >&2
     exit 1
 fi
 
+# The programs as the package installs them (what the install rules name, nothing more).
+rm -rf "$INSTALL_TREE"
+cmake --install "$BUILD_DIR" --prefix "$INSTALL_TREE" > /dev/null
 mkdir -p "$RUN"
 # A fresh install: the marker of an earlier demo upgrade no longer describes these programs.
 rm -f "$RUN/upgrade-marker.txt"
-for f in "${PROGRAMS[@]}"; do
-    if [ -e "$BIN/$f" ]; then
-        cp -f "$BIN/$f" "$RUN/$f"
-    fi
-done
+cp -f "$PROGRAM_DIR"/* "$RUN"/
 UPGRADE_KEY_LINE=
 if [ "$UPGRADE" != none ]; then
     # The package is signed with the data folder's own key, made on first use; the client is given
@@ -58,7 +59,7 @@ if [ "$UPGRADE" != none ]; then
         mkdir -p "$DATA"
         (umask 077 && openssl genpkey -algorithm ed25519 -out "$KEY")
     fi
-    scripts/make-upgrade-package.sh -k "$KEY" "$RUN" "$DATA/storage/packages"
+    scripts/make-upgrade-package.sh -k "$KEY" "$PROGRAM_DIR" "$DATA/storage/packages"
     UPGRADE_KEY_LINE=",
     \"upgradeKey\": \"$(openssl pkey -in "$KEY" -pubout -outform DER | tail -c 32 | openssl base64 -A)\""
 fi
