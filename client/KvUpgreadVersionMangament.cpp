@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QProcess>
@@ -67,6 +68,12 @@ QString KvUpgreadVersionMangament::upgraderPath()
                             : custom;
 }
 
+bool KvUpgreadVersionMangament::canReplacePrograms(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
 void KvUpgreadVersionMangament::slotRequestResult(int rect, QString downloadUrl)
 {
     KV_TRACE(kLogSource, "KvUpgreadVersionMangament::slotRequestResult") << " slotRequestResult" << rect
@@ -83,6 +90,14 @@ void KvUpgreadVersionMangament::slotRequestResult(int rect, QString downloadUrl)
     if (!KvUpgradeRequestNetwork::isPackageUrl(downloadUrl)) {
         KV_TRACE(kLogSource, "KvUpgreadVersionMangament::slotRequestResult")
             << "**no usable package address, no upgrade**";
+        emit exitLoop();
+        return;
+    }
+    const QString programFolder = QFileInfo(upgraderPath()).absolutePath();
+    if (!canReplacePrograms(programFolder)) {
+        KV_TRACE(kLogSource, "KvUpgreadVersionMangament::slotRequestResult")
+            << "**upgrade announced, but" << programFolder << "cannot be written: left to its package**" << rect
+            << downloadUrl;
         emit exitLoop();
         return;
     }

@@ -8,7 +8,11 @@ class KvUpgradeRequestNetwork;
 // The version check before the main window exists: asks the backend whether a newer version is
 // out and, when the user agrees (or must), hands the package URL to the upgrader program and
 // tells start-up to end. No answer, a failed answer, an upgrade announced without an https package
-// URL or a declined optional upgrade let start-up go on. The manager lives only for one checkForUpgrade().
+// URL or a declined optional upgrade let start-up go on. So does any upgrade, even a required one, when
+// the program folder cannot be written (an installation by the system's package manager): the upgrader
+// could not replace the files, and a required upgrade would come back at every start. The announcement
+// is logged; such installations are upgraded by their package. The manager lives only for one
+// checkForUpgrade().
 class KvUpgreadVersionMangament final : public QObject
 {
     Q_OBJECT
@@ -41,6 +45,8 @@ public:
     // Tests point it elsewhere; an empty path restores the default.
     static void setUpgraderPath(const QString &path);
     static QString upgraderPath();
+    // True when this user can replace the programs in folder (the upgrader's own).
+    static bool canReplacePrograms(const QString &folder);
 
 signals:
     void progress(qlonglong size, qlonglong totalSize);

@@ -11,6 +11,8 @@
 #include "KvUpgreadVersionMangament.h"
 
 #include <QTemporaryDir>
+
+#include <unistd.h>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -29,6 +31,12 @@ QByteArray readFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
 } // namespace
 
 Q_DECLARE_METATYPE(KvTestReply)
@@ -44,6 +52,7 @@ private slots:
     void answers_data();
     void answers();
     void requestCarriesVersion();
+    void readOnlyFolderCannotBeReplaced();
 
 private:
     KvTestCertificates m_certs;
@@ -93,7 +102,7 @@ void tst_KvUpgreadVersionMangament::answers_data()
 {
     QTest::addColumn<KvTestReply>("reply");
     QTest::addColumn<QList<int>>("choices");      // buttons pressed, in order
-    QTest::addColumn<bool>("upgraderPresent");
+    QTest::addColumn<QString>("upgrader");        // "present", "missing", or "folder not writable"
     QTest::addColumn<QStringList>("boxes");       // texts of the boxes shown
     QTest::addColumn<bool>("closeProgram");
     QTest::addColumn<QString>("upgraderUrl");     // the upgrader's single argument; "" when not started
@@ -108,30 +117,36 @@ void tst_KvUpgreadVersionMangament::answers_data()
     const QList<int> cancel{QMessageBox::No};
     const QList<int> cancelThenOk{QMessageBox::No, QMessageBox::Ok};
     const QList<int> upgradeThenOk{QMessageBox::Yes, QMessageBox::Ok};
+    const QString present = QStringLiteral("present");
 
-    QTest::newRow("no newer version") << KvTestReply::json(R"({"resultCode":200,"status":2})") << none << true
+    QTest::newRow("no newer version") << KvTestReply::json(R"({"resultCode":200,"status":2})") << none << present
                                       << QStringList() << false << "";
-    QTest::newRow("status missing") << KvTestReply::json(R"({"resultCode":200,"url":"x"})") << none << true
+    QTest::newRow("status missing") << KvTestReply::json(R"({"resultCode":200,"url":"x"})") << none << present
                                     << QStringList() << false << "";
     QTest::newRow("failed answer") << KvTestReply::json(R"({"resultCode":300,"resultMessage":"no"})") << none
-                                   << true << QStringList() << false << "";
-    QTest::newRow("server error") << KvTestReply::json("", 500) << none << true << QStringList() << false << "";
-    QTest::newRow("connection dropped") << dropped << none << true << QStringList() << false << "";
-    QTest::newRow("optional, cancel") << KvTestReply::json(optional) << cancel << true
+                                   << present << QStringList() << false << "";
+    QTest::newRow("server error") << KvTestReply::json("", 500) << none << present << QStringList() << false << "";
+    QTest::newRow("connection dropped") << dropped << none << present << QStringList() << false << "";
+    QTest::newRow("optional, cancel") << KvTestReply::json(optional) << cancel << present
                                       << QStringList{kOptionalText} << false << "";
-    QTest::newRow("optional, upgrade") << KvTestReply::json(optional) << upgrade << true
+    QTest::newRow("optional, upgrade") << KvTestReply::json(optional) << upgrade << present
                                        << QStringList{kOptionalText} << true << url;
-    QTest::newRow("required, cancel") << KvTestReply::json(required) << cancelThenOk << true
+    QTest::newRow("required, cancel") << KvTestReply::json(required) << cancelThenOk << present
                                       << QStringList{kRequiredText, kCanceledText} << true << "";
-    QTest::newRow("required, upgrade") << KvTestReply::json(required) << upgrade << true
+    QTest::newRow("required, upgrade") << KvTestReply::json(required) << upgrade << present
                                        << QStringList{kRequiredText} << true << url;
     // With the client's encodings in place (GB18030 text), the upgrader still gets the URL as sent.
     const QString wideUrl = QStringLiteral("https://127.0.0.1:1/pkg/会议客户端 1.0.2.zip");
     QTest::newRow("required, upgrade, non-ASCII URL")
         << KvTestReply::json(R"({"resultCode":200,"status":1,"url":")" + wideUrl.toUtf8() + R"("})") << upgrade
-        << true << QStringList{kRequiredText} << true << wideUrl;
-    QTest::newRow("upgrader missing") << KvTestReply::json(optional) << upgradeThenOk << false
+        << present << QStringList{kRequiredText} << true << wideUrl;
+    QTest::newRow("upgrader missing") << KvTestReply::json(optional) << upgradeThenOk << "missing"
                                       << QStringList{kOptionalText, kStartFailedText} << true << "";
+    // A package-managed installation: announced upgrades are logged, none is offered, start-up goes on.
+    QTest::newRow("optional, folder not writable") << KvTestReply::json(optional) << none << "folder not writable"
+                                                   << QStringList() << false << "";
+    QTest::newRow("required, folder not writable") << KvTestReply::json(required) << none << "folder not writable"
+                                                   << QStringList() << false << "";
     // An upgrade announced without a package to fetch is no upgrade: no box, start-up goes on.
     const struct {
         const char *row;
@@ -147,26 +162,35 @@ void tst_KvUpgreadVersionMangament::answers_data()
         {"optional, other scheme", R"({"resultCode":200,"status":0,"url":"file:///tmp/pkg.zip"})"},
     };
     for (const auto &row : withoutPackage)
-        QTest::newRow(row.row) << KvTestReply::json(row.answer) << none << true << QStringList() << false << "";
+        QTest::newRow(row.row) << KvTestReply::json(row.answer) << none << present << QStringList() << false << "";
     // Headers, then a byte now and then: start-up goes on once the whole-answer deadline passes.
     KvTestReply trickle = KvTestReply::json(optional);
     trickle.trickleBytes = 1;
     trickle.trickleIntervalMs = 100;
-    QTest::newRow("trickling answer") << trickle << none << true << QStringList() << false << "";
+    QTest::newRow("trickling answer") << trickle << none << present << QStringList() << false << "";
 }
 
 void tst_KvUpgreadVersionMangament::answers()
 {
     QFETCH(KvTestReply, reply);
     QFETCH(QList<int>, choices);
-    QFETCH(bool, upgraderPresent);
+    QFETCH(QString, upgrader);
     QFETCH(QStringList, boxes);
     QFETCH(bool, closeProgram);
     QFETCH(QString, upgraderUrl);
     m_server->setReply(kApiPath, reply);
     if (reply.trickleBytes > 0)
         KvNetwork::setAnswerDeadline(kTrickleDeadlineMs);
-    KvUpgreadVersionMangament::setUpgraderPath(upgraderPresent ? m_upgrader : m_dir.path() + "/missing/KvUpgradeProcess");
+    // A folder that even root cannot write to: a plain file stands where the folder should be.
+    const QString notAFolder = m_dir.path() + "/not-a-folder";
+    QVERIFY(QFile::exists(notAFolder) || writeFile(notAFolder, "x"));
+    const QMap<QString, QString> upgraders{
+        {"present", m_upgrader},
+        {"missing", m_dir.path() + "/absent-KvUpgradeProcess"},
+        {"folder not writable", notAFolder + "/KvUpgradeProcess"},
+    };
+    QVERIFY(upgraders.contains(upgrader));
+    KvUpgreadVersionMangament::setUpgraderPath(upgraders.value(upgrader));
     KvLocalEncoding::apply(); // as after start-up's configuration
 
     KvModalAnswerer answerer;
@@ -196,6 +220,18 @@ void tst_KvUpgreadVersionMangament::requestCarriesVersion()
     QCOMPARE(request.path, kApiPath);
     QCOMPARE(request.header("appVersion"), QByteArray("1.0.1"));
     QCOMPARE(request.body.trimmed(), QByteArray("{}"));
+}
+
+void tst_KvUpgreadVersionMangament::readOnlyFolderCannotBeReplaced()
+{
+    QTemporaryDir dir;
+    QVERIFY(KvUpgreadVersionMangament::canReplacePrograms(dir.path()));
+    QVERIFY(!KvUpgreadVersionMangament::canReplacePrograms(dir.path() + "/absent"));
+    if (::geteuid() == 0)
+        QSKIP("root writes to read-only folders");
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    QVERIFY(!KvUpgreadVersionMangament::canReplacePrograms(dir.path()));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
 QTEST_MAIN(tst_KvUpgreadVersionMangament)
