@@ -18,7 +18,11 @@ QString borderImageBody(const QString &image, const QString &top, const QString 
 void apply(QWidget *widget, const QString &name, const QString &sheet)
 {
     widget->setObjectName(name);
-    widget->setStyleSheet(sheet);
+    // Setting a style sheet, even the one it already has, polishes the widget and everything it holds
+    // anew; that polish lays the application's minimum button sizes over the fixed sizes pages gave
+    // their buttons (the home page's tiles came back squashed after every visit to a meeting page).
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
 } // namespace
 

@@ -21,6 +21,7 @@ private slots:
     void titleBarButtonRules();
     void separatorMarginFollowsScale_data();
     void separatorMarginFollowsScale();
+    void sameSheetAgainKeepsFixedSizes();
 };
 
 void tst_KvStyleSheet::builders_data()
@@ -133,6 +134,25 @@ void tst_KvStyleSheet::separatorMarginFollowsScale()
     QCOMPARE(separator->styleSheet(),
              QString("border:1px solid rgba(229, 229, 229, 0.1); background:rgba(229, 229, 229, 0.1); margin:%1px %1px;")
                  .arg(margin));
+}
+
+// The main window sets its background again whenever the user leaves the home page; that must not
+// polish its pages anew, which lays the application's minimum button height over fixed button sizes.
+void tst_KvStyleSheet::sameSheetAgainKeepsFixedSizes()
+{
+    const QString application = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QPushButton{padding:6px 16px;min-height:20px;}"));
+    QFrame window;
+    auto *button = new QPushButton(&window);
+    KvStyleSheet::setBorderImageStyleSheet(QStringLiteral("QFrame"), &window, QStringLiteral("window"),
+                                           QStringLiteral(":/images/bg.jpg"), "0", "0", "0", "0");
+    window.show();
+    button->setFixedSize(100, 100);
+    KvStyleSheet::setBorderImageStyleSheet(QStringLiteral("QFrame"), &window, QStringLiteral("window"),
+                                           QStringLiteral(":/images/bg.jpg"), "0", "0", "0", "0");
+    QCOMPARE(button->minimumSize(), QSize(100, 100));
+    QCOMPARE(button->maximumSize(), QSize(100, 100));
+    qApp->setStyleSheet(application);
 }
 
 QTEST_MAIN(tst_KvStyleSheet)
