@@ -369,8 +369,9 @@ void QCustomCalendarTimeWidget::paintCell(QPainter *painter, const QRect &rect, 
     painter->setPen(Qt::NoPen);
     painter->setBrush(fill);
     painter->drawRect(rect);
+    // In step with the cells, which are sized by f: at f = 1 the designed size overran the rows.
     QFont font(QString::fromLatin1(kCellFontFamily));
-    font.setPointSize(kCellFontPointSize);
+    font.setPointSize(qMax(1, kCellFontPointSize * m_factor / 2));
     painter->setFont(font);
     painter->setPen(text);
     painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));

@@ -30,7 +30,7 @@ public:
 
     static constexpr const char *kFontFamily = "Microsoft YaHei";
     static constexpr const char *kCellFontFamily = "'Times New Roman";
-    static constexpr int kCellFontPointSize = 25;
+    static constexpr int kCellFontPointSize = 25; // at f = 2, in proportion to f
     static constexpr int kTextPixelSize = 30;
     static constexpr int kBarHeight = 40;     // top and bottom bars, x f
     static constexpr int kTimeRowHeight = 44; // x f
