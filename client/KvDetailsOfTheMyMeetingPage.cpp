@@ -25,10 +25,17 @@ namespace {
 constexpr int kImageSideStretch = 75;
 constexpr int kImageStretch = 150;
 
+// The card grows with large screens but never shrinks below its design: on a 1366-pixel screen the
+// scaled card left its 10-pixel texts at 7 pixels, and a popup has the room anyway.
+double cardScale()
+{
+    return std::max(1.0, screenScale());
+}
+
 QFont pixelFont(int designedPx, bool bold)
 {
     QFont font(QString::fromLatin1(KvDetailsOfTheMyMeetingPage::kFontFamily));
-    font.setPixelSize(std::max(1, scaled(designedPx)));
+    font.setPixelSize(std::max(1, int(designedPx * cardScale() + 0.5)));
     font.setBold(bold);
     return font;
 }
@@ -158,7 +165,7 @@ QByteArray KvDetailsOfTheMyMeetingPage::calendarFile() const
 
 void KvDetailsOfTheMyMeetingPage::showEvent(QShowEvent *event)
 {
-    setFixedSize(int(kDesignWidth * screenScale()), int(kDesignHeight * screenScale()));
+    setFixedSize(int(kDesignWidth * cardScale()), int(kDesignHeight * cardScale()));
     if (layout())
         layout()->activate();
     drawQrCode();
