@@ -91,6 +91,9 @@ void KvHelpCenterCommonProblemPage::fetch()
 
 void KvHelpCenterCommonProblemPage::loadFinished(bool ok)
 {
+    // A loaded page is logged too, so that a help centre that stays blank can be told from one that failed.
+    if (ok)
+        KV_TRACE(kLogSource, "KvHelpCenterCommonProblemPage::loadFinished") << "**loaded**";
     if (!ok) {
         KV_TRACE(kLogSource, "KvHelpCenterCommonProblemPage::loadFinished") << "**" << KvHelpAddress::url() << "**";
         showMessage(tr(kLoadFailedText), true);
