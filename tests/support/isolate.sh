@@ -2,7 +2,8 @@
 # Runs one test with a private HOME, XDG directories and TMPDIR, removed afterwards.
 # Qt's local sockets live in TMPDIR, settings and caches under XDG_CONFIG_HOME: sharing them
 # between tests would let one test's leftovers change another's result.
-# With KV_XVFB=1 the test also gets an X server of its own (1920x1080, screen scale exactly 1).
+# With KV_XVFB=1 the test also gets an X server of its own (1920x1080, screen scale exactly 1, unless
+# KV_XVFB_SCREEN names another size such as 1366x768x24).
 # Xvfb picks its display number itself (-displayfd), so parallel tests, or test runs of other
 # build trees, never share or fight over one display.
 set -u
@@ -15,7 +16,7 @@ export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/dat
 
 xpid=""
 if [ "${KV_XVFB:-0}" = 1 ]; then
-    Xvfb -screen 0 1920x1080x24 -nolisten tcp -noreset -displayfd 3 3>"$root/display" 2>"$root/xvfb.log" &
+    Xvfb -screen 0 "${KV_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset -displayfd 3 3>"$root/display" 2>"$root/xvfb.log" &
     xpid=$!
     tries=0
     while [ ! -s "$root/display" ] && [ $tries -lt 200 ]; do
