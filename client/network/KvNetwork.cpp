@@ -37,28 +37,21 @@ qint64 s_answerSizeLimit = KvNetwork::kDefaultAnswerSizeLimit;
 constexpr const char *kDeadlineMark = "kvAnswerDeadlinePassed";
 constexpr const char *kTooLargeMark = "kvAnswerTooLarge";
 
-// The system's authorities plus those of the configured caFile, loaded once per caFile value.
+// Trusts the configured caFile's authorities besides the system's. The file-path form keeps Qt's
+// lookup of system authorities on demand; handing over a list (systemCaCertificates() plus the file)
+// would parse every system authority before the first request, most of the client's start-up.
 // A caFile that yields no certificate is reported once; the system's authorities still apply.
-const QList<QSslCertificate> &trustedAuthorities()
+void trustConfiguredAuthorities(QSslConfiguration &ssl)
 {
-    static bool loaded = false;
-    static QString loadedPath;
-    static QList<QSslCertificate> authorities;
+    static QString reportedPath;
     const QString path = KvSettings::instance().caFile;
-    if (loaded && path == loadedPath)
-        return authorities;
-    authorities = QSslConfiguration::systemCaCertificates();
-    if (!path.isEmpty()) {
-        const QList<QSslCertificate> extra =
-            QSslCertificate::fromPath(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
-        if (extra.isEmpty())
-            KV_TRACE(kLogSource, "KvNetwork::request")
-                << "** caFile missing or unreadable, trusting the system authorities only:" << path << "**";
-        authorities += extra;
-    }
-    loaded = true;
-    loadedPath = path;
-    return authorities;
+    if (path.isEmpty()
+        || ssl.addCaCertificates(path, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString)
+        || path == reportedPath)
+        return;
+    reportedPath = path;
+    KV_TRACE(kLogSource, "KvNetwork::request")
+        << "** caFile missing or unreadable, trusting the system authorities only:" << path << "**";
 }
 } // namespace
 
@@ -236,7 +229,7 @@ void KvNetwork::applyTransportSecurity(QNetworkRequest &request)
     QSslConfiguration ssl = request.sslConfiguration();
     ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     ssl.setProtocol(QSsl::AnyProtocol);
-    ssl.setCaCertificates(trustedAuthorities());
+    trustConfiguredAuthorities(ssl);
     request.setSslConfiguration(ssl);
 }
 
