@@ -259,6 +259,9 @@ void KvLoginFrame::slotRequstPublicKeyFailed(QString strFailedResponse)
 void KvLoginFrame::slotLoginKiravoSuccess(QString strSuccessResponse)
 {
     resetCodeInput();
+    // The password is not kept: after a sign-out the next user found it still in the field and typed
+    // his own behind it.
+    m_password->clear();
     KV_TRACE(kLogSource, "KvLoginFrame::slotLoginKiravoSuccess") << strSuccessResponse;
     KvProgressIndicatorHUD::instance()->hideHUD();
     emit loginSuccessed();

@@ -234,6 +234,7 @@ void tst_KvLoginFrame::signIn()
                  QString::fromLatin1(QCryptographicHash::hash("demo1234", QCryptographicHash::Md5).toHex()));
     QVERIFY(!KvProgressIndicatorHUD::instance()->isShown());
     QVERIFY(codeField()->text().isEmpty());
+    QVERIFY(edit("inputPasswordEdit")->text().isEmpty());
     QTRY_COMPARE(requestsTo(kSaveLog), 1);
 
     QVariant stored;
