@@ -19,9 +19,9 @@ constexpr char kEngineProcessName[] = "MeetingSdk.exe";
 
 int main(int argc, char *argv[])
 {
-    // The help centre's web view (QtWebEngine) is loaded long after the application object exists;
-    // it shares OpenGL contexts with the application only when this is set before.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts: it makes the application object create an OpenGL context at once
+    // (Mesa and LLVM loaded, some 40 ms and 4 MiB before the window). The help centre's web view,
+    // loaded only when opened, then composes its page in software.
     KvApplication app(argc, argv);
     if (app.isRunning())
         return 0;
