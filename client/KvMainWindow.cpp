@@ -200,7 +200,6 @@ void KvMainWindow::buildPages()
                                                           m_joinMeetingFrame, m_myMeetingsFrame, m_inviteFrame,
                                                           m_personalCenterFrame, m_helpCenterFrame})
         m_pageStack->addWidget(page);
-    m_inviteDlg = new KvInviteDlg;
     m_pageStack->setCurrentIndex(KvNavigationState::HomePage);
 }
 
@@ -585,6 +584,10 @@ QStringList KvMainWindow::chosenAttendeeIds() const
 
 void KvMainWindow::showInviteDialog()
 {
+    // Made on first use: most runs never invite during a meeting, and its directory view would only
+    // lengthen the start.
+    if (!m_inviteDlg)
+        m_inviteDlg = new KvInviteDlg;
     // The dialog asks who is in the meeting when shown, then loads the directory; busy until then.
     m_inviteDlg->resetAndShow();
     m_inviteDlg->raise();

@@ -158,7 +158,7 @@ private:
     KvInviteFrame *m_inviteFrame = nullptr;
     KvPersonalCenterFrame *m_personalCenterFrame = nullptr;
     KvHelpCenterFrame *m_helpCenterFrame = nullptr;
-    KvInviteDlg *m_inviteDlg = nullptr;
+    KvInviteDlg *m_inviteDlg = nullptr; // made when first shown
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;
     QAction *m_exitAction = nullptr;
