@@ -22,21 +22,22 @@ KvCompanyInfoPage::KvCompanyInfoPage(QWidget *parent)
     grid->setContentsMargins(scaled(60), scaled(40), scaled(60), scaled(40));
     grid->setHorizontalSpacing(scaled(30));
     grid->setVerticalSpacing(scaled(24));
-    const auto label = [grid](int row, const char *name, const QString &text) {
+    // Labels face the middle of their one-line field or picture, and the first line of the profile.
+    const auto label = [grid](int row, const char *name, const QString &text, Qt::Alignment vertical) {
         auto *widget = new QLabel(text);
         widget->setObjectName(QLatin1String(name));
-        grid->addWidget(widget, row, 0, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(widget, row, 0, Qt::AlignRight | vertical);
     };
-    label(0, "label", tr("CompanyLogo "));
+    label(0, "label", tr("CompanyLogo "), Qt::AlignVCenter);
     m_imgLabl = new QLabel;
     m_imgLabl->setObjectName(QStringLiteral("imgLabl"));
     m_imgLabl->setFixedSize(scaledSize(kPictureSize, kPictureSize));
     grid->addWidget(m_imgLabl, 0, 1, Qt::AlignLeft);
-    label(1, "label_3", tr("CompanyName："));
+    label(1, "label_3", tr("CompanyName："), Qt::AlignVCenter);
     m_companyNameEdit = new QLineEdit;
     m_companyNameEdit->setObjectName(QStringLiteral("companyNameEdit"));
     grid->addWidget(m_companyNameEdit, 1, 1);
-    label(2, "label_4", tr("CompanyBriefIntroduction："));
+    label(2, "label_4", tr("CompanyBriefIntroduction："), Qt::AlignTop);
     m_companyInfoEdit = new QTextEdit;
     m_companyInfoEdit->setObjectName(QStringLiteral("companyInfoEdit"));
     m_companyInfoEdit->setAcceptRichText(true);
