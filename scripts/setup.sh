@@ -11,7 +11,7 @@ PACKAGES=(
     libsqlite3-dev libquazip1-qt5-dev libqrencode-dev libssl-dev libcpp-httplib-dev
     xvfb xauth xdotool imagemagick zbar-tools fonts-noto-cjk
     chromium nodejs
-    lintian appstream desktop-file-utils dpkg-dev file
+    lintian appstream desktop-file-utils dpkg-dev file x11-utils
 )
 # Debian's npm conflicts with a nodejs that brings its own npm (as NodeSource's builds do): it is
 # asked for only when no npm command is there yet.
