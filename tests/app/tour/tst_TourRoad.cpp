@@ -178,6 +178,9 @@ bool tst_TourRoad::shoot(const QString &page, bool wholeScreen)
                              .arg(page);
     const QRect window(QPoint(0, 0), at(QPoint(kDesignWindow.width(), kDesignWindow.height())));
     m_shots << name;
+    // The pointer waits outside the window, so no button is shot lit by its hover.
+    run("xdotool", {"mousemove", QString::number(m_screenSize.width() - 1), QString::number(m_screenSize.height() - 1)});
+    QTest::qWait(100);
     return m_screen.shoot(kArtefactDir, name, wholeScreen ? QRect() : window);
 }
 
