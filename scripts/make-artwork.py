@@ -219,10 +219,11 @@ FLAT = {
 
 def type_button(glyph, chosen):
     # Drawn at the switch's own 200x120, so the glyph is not stretched; its word is the button's
-    # translated text, set to the right of the glyph (from x 84).
+    # translated text, set to the right of the glyph (from x 84). The 64-unit glyph at half size sits
+    # on the middle line (y 60), where the word is centred.
     fill, border, text = (ACCENT, ACCENT_HI, WHITE) if chosen else (PANEL, LINE, MUTED)
     body = (f'<rect x="1" y="1" width="198" height="118" rx="10" fill="{fill}" stroke="{border}" stroke-width="2"/>'
-            f'<g transform="translate(24 36) scale(0.5)">{glyph(text)}</g>')
+            f'<g transform="translate(24 44) scale(0.5)">{glyph(text)}</g>')
     return svg(200, 120, body)
 
 
