@@ -4,11 +4,16 @@
 #include "KvBackendFixture.h"
 #include "KvDirectoryFixture.h"
 #include "KvDirectoryView.h"
+#include "KvGetDepartmentUsersNetwork.h"
+#include "KvGetMeetingGroupUserNetwork.h"
+#include "KvGetRelationUsersNetwork.h"
 #include "KvHparticipantsNetwork.h"
 #include "KvInviteDlg.h"
 #include "KvInviteFrame.h"
 #include "KvLineEdit.h"
 #include "KvProgressIndicatorHUD.h"
+#include "KvRealTimeMeetingInfoNetwork.h"
+#include "KvSVGLabel.h"
 #include "KvSVGPushButton.h"
 #include "KvToast.h"
 #include "directory/KvAttendeeSelection.h"
@@ -26,8 +31,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <memory>
 
 using namespace kvtest;
 using M = KvDirectoryModel;
@@ -86,6 +94,23 @@ QByteArray departmentAnswer(const QString &id, const QStringList &members)
         childList.append(QJsonObject{{"id", member}, {"account", "acc-" + member}, {"userName", "Name " + member}, {"status", 0}});
     QJsonObject department{{"departmentName", id.toUpper()}, {"id", id}, {"pageNo", 1}, {"pageSize", 10}, {"childList", childList}};
     return QJsonDocument(QJsonObject{{"resultCode", 200}, {"list", QJsonArray{department}}}).toJson();
+}
+
+QByteArray groupAnswer(const QString &id, const QStringList &members)
+{
+    QJsonArray childList;
+    for (const QString &member : members)
+        childList.append(QJsonObject{{"id", member}, {"account", "acc-" + member}, {"userName", "Name " + member}, {"status", 0}});
+    QJsonObject group{{"groupName", id.toUpper()}, {"id", id}, {"pageNo", 1}, {"pageSize", 10}, {"childList", childList}};
+    return QJsonDocument(QJsonObject{{"resultCode", 200}, {"list", QJsonArray{group}}}).toJson();
+}
+
+QByteArray relationAnswer(const QStringList &ids)
+{
+    QJsonArray list;
+    for (const QString &id : ids)
+        list.append(QJsonObject{{"id", id}, {"account", "acc-" + id}, {"userName", "Name " + id}, {"status", 0}});
+    return QJsonDocument(QJsonObject{{"resultCode", 200}, {"list", list}}).toJson();
 }
 
 QByteArray attendeesAnswer(const QStringList &userIds)
@@ -366,6 +391,83 @@ private slots:
         QVERIFY(dialog.selection().isEmpty());
         QCOMPARE(view->chipStrip()->count(), 0);
         QVERIFY(!KvProgressIndicatorHUD::instance()->isShown());
+    }
+
+    void personalAccount_data()
+    {
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("picker page") << false;
+        QTest::newRow("invite dialog") << true;
+    }
+    // A personal account has no company directory: both screens hide the company tab and open on
+    // the contact list, the group tab still loads, and the departments are never asked for, also
+    // when the screen is shown again. In the dialog the person already in the meeting comes checked.
+    void personalAccount()
+    {
+        QFETCH(bool, dialog);
+        UserInfo user;
+        user.id = QStringLiteral("me");
+        user.accessToken = QStringLiteral("token");
+        user.certification = QString::fromLatin1(UserInfo::kCertificationPersonal);
+        KvSession::instance().adoptUser(user);
+        KvConferenceState::instance().currentConferenceId = QStringLiteral("conf-9");
+        m_backend.server.setReply(QString::fromLatin1(KvRealTimeMeetingInfoNetwork::kApiPath),
+                                  KvTestReply::json(attendeesAnswer({QStringLiteral("p02")})));
+        m_backend.server.setReply(QString::fromLatin1(KvGetRelationUsersNetwork::kApiPath),
+                                  KvTestReply::json(relationAnswer(people(1, 3))));
+        m_backend.server.setReply(QString::fromLatin1(KvGetMeetingGroupUserNetwork::kApiPath),
+                                  KvTestReply::json(groupAnswer(QStringLiteral("g1"), people(2, 4))));
+
+        std::unique_ptr<KvInviteDlg> inviteDialog;
+        std::unique_ptr<KvInviteFrame> pickerPage;
+        QWidget *screen = nullptr;
+        KvDirectoryView *view = nullptr;
+        if (dialog) {
+            inviteDialog = std::make_unique<KvInviteDlg>();
+            screen = inviteDialog.get();
+            view = inviteDialog->directoryView();
+        } else {
+            pickerPage = std::make_unique<KvInviteFrame>();
+            screen = pickerPage.get();
+            view = pickerPage->directoryView();
+        }
+        auto *pages = view->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+        QVERIFY(pages);
+        KvProgressIndicatorHUD *busy = KvProgressIndicatorHUD::instance();
+        for (int visit = 1; visit <= 2; ++visit) {
+            // As the main window opens either screen: the lists emptied, then the views.
+            KvDirectoryLists::instance().reset();
+            if (inviteDialog) {
+                inviteDialog->resetAndShow();
+            } else {
+                pickerPage->clearViews();
+                pickerPage->show();
+            }
+            QVERIFY(view->tabLabel(M::CompanyTab)->isHidden());
+            QVERIFY(!view->tabLabel(M::RelationTab)->isHidden());
+            QVERIFY(!view->tabLabel(M::GroupTab)->isHidden());
+            QCOMPARE(view->model().currentTab(), int(M::RelationTab));
+            QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("pageRelation"));
+            QCOMPARE(view->tabLabel(M::RelationTab)->styleSheet(), QString::fromLatin1(KvDirectoryView::kActiveTabStyle));
+            QTRY_COMPARE_WITH_TIMEOUT(requestsTo(m_backend.server, KvGetRelationUsersNetwork::kApiPath), visit, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!busy->isShown(), 20000);
+            QCOMPARE(view->relationList()->count(), 3);
+            QCOMPARE(view->cellWidget(M::RelationTab, 0, 1)->isChecked(), dialog);
+
+            // The group tab loads; going back to the loaded contacts does not ask again.
+            QTest::mousePress(view->tabLabel(M::GroupTab), Qt::LeftButton);
+            QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("pageGroup"));
+            QTRY_COMPARE_WITH_TIMEOUT(view->groupTree()->topLevelItemCount(), 1, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(!busy->isShown(), 20000);
+            QCOMPARE(requestsTo(m_backend.server, KvGetMeetingGroupUserNetwork::kApiPath), visit);
+            QCOMPARE(view->cellWidget(M::GroupTab, 0, 0)->isChecked(), dialog);
+            QTest::mousePress(view->tabLabel(M::RelationTab), Qt::LeftButton);
+            QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("pageRelation"));
+            QCOMPARE(requestsTo(m_backend.server, KvGetRelationUsersNetwork::kApiPath), visit);
+            screen->hide();
+        }
+        QCOMPARE(requestsTo(m_backend.server, KvGetDepartmentUsersNetwork::kApiPath), 0);
+        QVERIFY(KvDirectoryLists::instance().departments.empty());
     }
 
     // OK with nothing new chosen sends nothing and keeps the dialog open; Cancel while inviting is ignored.
