@@ -42,6 +42,13 @@ constexpr int kButtonHeight = 40;
 constexpr const char *kFontFamily = "Microsoft YaHei";
 constexpr const char *kAvatarFolder = "/images/";
 constexpr const char *kAvatarSuffix = ".png";
+// The cells draw their own frames: a row, a contact or a chip under the mouse gets no background
+// of its own (the application's item hover colour would show between the cells).
+constexpr const char *kTreeStyle = "QTreeWidget{background:transparent;border:none;}"
+                                   "QTreeWidget::item,QTreeWidget::item:hover,QTreeWidget::item:selected"
+                                   "{background:transparent;}";
+constexpr const char *kListStyle = "QListWidget::item,QListWidget::item:hover,QListWidget::item:selected"
+                                   "{background:transparent;}";
 } // namespace
 
 KvDirectoryView::KvDirectoryView(KvDirectoryModel &model, const Look &look, QWidget *parent)
@@ -94,6 +101,7 @@ KvDirectoryView::KvDirectoryView(KvDirectoryModel &model, const Look &look, QWid
     m_chipStrip->setSpacing(0);
     m_chipStrip->setMovement(QListView::Static);
     m_chipStrip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipStrip->setStyleSheet(QString::fromLatin1(kListStyle));
     m_chipStrip->setFixedHeight(scaled(kChipSize) + scaled(kSearchFontSize));
     layout->addWidget(m_chipStrip);
     connect(m_chipStrip, &QListWidget::itemPressed, this, &KvDirectoryView::selectedUserListItemPressedSlot);
@@ -188,6 +196,7 @@ QWidget *KvDirectoryView::buildTab(int tab)
         m_relationList->setMovement(QListView::Static);
         m_relationList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_relationList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_relationList->setStyleSheet(QString::fromLatin1(kListStyle));
         layout->addWidget(m_relationList, 1);
         return page;
     }
@@ -223,7 +232,7 @@ QTreeWidget *KvDirectoryView::buildTree()
     tree->setSelectionMode(QAbstractItemView::NoSelection);
     tree->setFocusPolicy(Qt::NoFocus);
     tree->setSortingEnabled(false);
-    tree->setStyleSheet(QStringLiteral("QTreeWidget{background:transparent;border:none;}"));
+    tree->setStyleSheet(QString::fromLatin1(kTreeStyle));
     return tree;
 }
 

@@ -42,6 +42,8 @@ constexpr int kCornerRadius = 4;
 constexpr int kTitleFontSize = 24;
 constexpr const char *kTitleColor = "rgba(51,51,51,1)";
 constexpr const char *kCloseImage = ":/images/close-1.png";
+// The dialog paints its own white face and shadow; the application's dialog colour would cover them.
+constexpr const char *kDialogStyle = "QDialog#KvInviteDlg{background:transparent;}";
 constexpr const char *kContentsStyle = "QWidget#Contents{background:rgba(255,255,255,1);}";
 constexpr const char *kInnerStyle = "QWidget#directoryFrame{background:rgba(247,247,247,1);}";
 
@@ -82,6 +84,7 @@ KvInviteDlg::KvInviteDlg(QWidget *parent, KvEngineCalls *engine)
     setObjectName(QStringLiteral("KvInviteDlg"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QString::fromLatin1(kDialogStyle));
     setTitle(tr(kTitleText));
     setWindowTitle(tr(kTitleText));
     setTitleBarButtonsVisible(true, false, false, false, true);
