@@ -146,6 +146,10 @@ void KvLineEdit::setButtonImages(const QString &path)
 {
     setPushButtonStyleSheet(QString::fromLatin1(kButtonObjectName), m_button, path, path, path, QStringLiteral("0"),
                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
+    // A picture keeps its shape: the button is as wide as it is high instead of taking its stretch share
+    // of the row (the calendar and the magnifier were drawn twice as wide as high).
+    const int side = m_button->sizeHint().height();
+    m_button->setFixedSize(side, side);
 }
 
 void KvLineEdit::setColors(const QString &text, const QString &background, const QString &border)
