@@ -15,6 +15,7 @@
 #include "KvRealTimeMeetingInfoNetwork.h"
 #include "KvSVGLabel.h"
 #include "KvSVGPushButton.h"
+#include "KvTitleBar.h"
 #include "KvToast.h"
 #include "directory/KvAttendeeSelection.h"
 #include "directory/KvDirectoryModel.h"
@@ -25,12 +26,15 @@
 #include "state/KvSession.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResource>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -468,6 +472,38 @@ private slots:
         }
         QCOMPARE(requestsTo(m_backend.server, KvGetDepartmentUsersNetwork::kApiPath), 0);
         QVERIFY(KvDirectoryLists::instance().departments.empty());
+    }
+
+    // Under the application's dark style sheet the dialog keeps its light face: the title bar, and
+    // the gap between two cells of the row under the mouse, show no dark background.
+    void inviteDialogStaysLight()
+    {
+        QVERIFY(QResource::registerResource(QStringLiteral(KV_BIN_DIR "/KIRAVO.rcc")));
+        QFile qss(QStringLiteral(":/qss/KIRAVO.qss"));
+        QVERIFY(qss.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        addDepartment(QStringLiteral("d1"), people(1, 7));
+        KvInviteDlg dialog;
+        dialog.show();
+        KvProgressIndicatorHUD::instance()->hideHUD();
+        dialog.slotGetDepartmentUsersSuccess(QString());
+        KvDirectoryView *view = dialog.directoryView();
+        QWidget *viewport = view->companyTree()->viewport();
+        const QRect first = view->cellWidget(M::CompanyTab, 0, 0)->geometry();
+        const QRect second = view->cellWidget(M::CompanyTab, 0, 1)->geometry();
+        QVERIFY(second.left() > first.right() + 2);
+        const QPoint gap((first.right() + second.left()) / 2, first.center().y());
+        QMouseEvent move(QEvent::MouseMove, gap, viewport->mapToGlobal(gap), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QCoreApplication::processEvents();
+
+        const QImage face = dialog.grab().toImage();
+        auto isLight = [&face](const QPoint &at) { return QColor(face.pixel(at)).lightness() > 200; };
+        const QRect titleBar = dialog.titleBar()->geometry();
+        const QPoint titleGap(titleBar.left() + titleBar.width() * 3 / 4, titleBar.center().y());
+        QVERIFY2(isLight(titleGap), "title bar");
+        QVERIFY2(isLight(viewport->mapTo(&dialog, gap)), "between the cells of the row under the mouse");
     }
 
     // OK with nothing new chosen sends nothing and keeps the dialog open; Cancel while inviting is ignored.
