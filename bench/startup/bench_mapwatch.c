@@ -18,7 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kMapTimeoutMs = 30000, kTermGraceMs = 2000 };
+enum { kMapTimeoutMs = 30000, kTermGraceMs = 2000, kConnectTimeoutS = 10 };
 
 static double nowMs(void)
 {
@@ -71,7 +71,10 @@ int main(int argc, char **argv)
         return 2;
     }
     const long delayMs = atol(argv[1]);
+    /* A server that accepts but never answers the set-up must fail this start, not hang the run. */
+    alarm(kConnectTimeoutS);
     xcb_connection_t *x = xcb_connect(NULL, NULL);
+    alarm(0);
     if (xcb_connection_has_error(x)) {
         fprintf(stderr, "bench_mapwatch: no X server at DISPLAY\n");
         return 2;

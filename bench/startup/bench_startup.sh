@@ -40,12 +40,27 @@ chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 export QT_QPA_PLATFORM=xcb
 
-# Xvfb picks a free display and tells it on file descriptor 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "bench_startup: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+# A display of its own, numbered well above those that test runs and other sessions usually take
+# (-displayfd would pick the lowest free one, the first that others reach for too).
+display=
+for n in $(seq 150 199); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 1 50); do
+        [ -S "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$xvfb" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then
+        display=$n
+        break
+    fi
+    wait "$xvfb" 2>/dev/null || true
+    xvfb=
+done
+[ -n "$display" ] || { echo "bench_startup: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
 
 "$bin/kv-devserver" --port 0 --data-dir "$work/backend" --quiet >"$work/devserver.log" 2>&1 &
 server=$!
