@@ -75,9 +75,10 @@ Sign in with a company account to start an instant video or voice meeting,
 reserve a meeting for later, join a meeting by its ID and password, and
 invite colleagues from the company directory. Meeting links of the form
 kiravo://join open the client with the meeting filled in.")
-# Runtime dependencies come from the programs themselves (dpkg-shlibdeps); the agent library is found
-# beside the client through its $ORIGIN RUNPATH.
+# Runtime dependencies come from the programs themselves (dpkg-shlibdeps); the agent library is the
+# package's own, found in its private folder (relative to the staged package root).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS usr/${KV_INSTALL_PRIVATE_DIR})
 # Chinese texts need a font with Chinese letters; Debian has no way to compute that.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
