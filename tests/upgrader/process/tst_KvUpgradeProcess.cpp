@@ -1,5 +1,6 @@
 // The real KvUpgradeProcess program, copied into a scratch installation: it trusts the authority
-// and checks the package signature named by kiravo.cfg in its working directory, installs the
+// and checks the package signature named by kiravo.cfg where the client finds it (its working
+// directory, the user's configuration folder, or beside the program), installs the
 // package over its own directory, logs to the client's log directory in the client's log encoding
 // and starts the new client there.
 #include "KvTestCertificates.h"
@@ -45,11 +46,21 @@ class tst_KvUpgradeProcess final : public QObject
     Q_OBJECT
 
 private slots:
+    void installsAndStartsNewClient_data();
     void installsAndStartsNewClient();
 };
 
+void tst_KvUpgradeProcess::installsAndStartsNewClient_data()
+{
+    QTest::addColumn<QString>("configPlace"); // where kiravo.cfg is: "work", "program" or "user"
+    QTest::newRow("kiravo.cfg in the working directory") << "work";
+    QTest::newRow("kiravo.cfg beside the program") << "program";
+    QTest::newRow("kiravo.cfg in the user's folder") << "user";
+}
+
 void tst_KvUpgradeProcess::installsAndStartsNewClient()
 {
+    QFETCH(QString, configPlace);
     KvTestCertificates certs;
     QVERIFY2(certs.isValid(), qPrintable(certs.errorString()));
     KvTestHttpsServer server(certs);
@@ -72,13 +83,18 @@ void tst_KvUpgradeProcess::installsAndStartsNewClient()
     QVERIFY(signer.isValid());
     QVERIFY(writeFile(zip + ".sig", signer.signBase64(readFile(zip))));
     server.serveDirectory("/storage", packageDir.path());
-    // The client's working directory, which the upgrader inherits, names the authority to trust
-    // and the key packages are signed with.
-    QVERIFY(writeFile(work.path() + "/kiravo.cfg",
-                      "{\"caFile\": \"" + certs.caFile().toUtf8() + "\",\r\n \"upgradeKey\": \""
-                          + signer.publicKeyBase64() + "\"}\r\n"));
     const QString logDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/KIRAVO";
     QVERIFY(QDir().mkpath(logDir));
+    // The client's kiravo.cfg names the authority to trust, relative to its own folder, and the key
+    // packages are signed with. The user's folder outlives the rows: only this row's file is there.
+    QFile::remove(logDir + "/kiravo.cfg");
+    const QString logFile = logDir + "/upgrade_" + QDate::currentDate().toString("yyyyMMdd") + ".txt";
+    QFile::remove(logFile);
+    const QMap<QString, QString> configDirs{{"work", work.path()}, {"program", install.path()}, {"user", logDir}};
+    const QString configDir = configDirs.value(configPlace);
+    QVERIFY(writeFile(configDir + "/trusted/ca.pem", readFile(certs.caFile())));
+    QVERIFY(writeFile(configDir + "/kiravo.cfg",
+                      "{\"caFile\": \"trusted/ca.pem\",\r\n \"upgradeKey\": \"" + signer.publicKeyBase64() + "\"}\r\n"));
 
     QProcess process;
     process.setWorkingDirectory(work.path());
@@ -95,10 +111,11 @@ void tst_KvUpgradeProcess::installsAndStartsNewClient()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(marker).size() > 0, kProcessWaitMs);
     QCOMPARE(readFile(marker), "new " + work.path().toUtf8() + " 0\n");
 
-    const QByteArray log = readFile(logDir + "/upgrade_" + QDate::currentDate().toString("yyyyMMdd") + ".txt");
+    const QByteArray log = readFile(logFile);
     QVERIFY2(log.contains("KvUpgradeProcess param"), log.constData());
     QVERIFY(log.contains(server.url("/storage/KIRAVO_1.0.2.zip").toUtf8()));
     QVERIFY(log.contains("package signature verified"));
+    QFile::remove(logDir + "/kiravo.cfg");
     QVERIFY(server.requests().size() == 2 && server.requests().at(1).path == "/storage/KIRAVO_1.0.2.zip.sig");
     // Written in GB18030, like the client's day log beside it, never in UTF-8.
     QVERIFY2(log.contains(QTextCodec::codecForName("GB18030")->fromUnicode(chineseName)), log.constData());
