@@ -303,8 +303,10 @@ void tst_KvPackageInstall::caFileFromConfig_data()
     QTest::newRow("no file") << QByteArray("<none>") << "";
     QTest::newRow("absolute") << QByteArray(R"({"serverAddr":"https://x","caFile":"/etc/ca.pem"})") << "/etc/ca.pem";
     QTest::newRow("relative") << QByteArray(R"({"caFile":"certs/ca.pem"})") << "@DIR@/certs/ca.pem";
+    // The NUL inside is part of the content: its length is the literal's, without its end NUL.
+    static constexpr char kCrlfAndTrailingBytes[] = "{\r\n \"caFile\": \"/a/ca.pem\"\r\n}\r\n\0garbage";
     QTest::newRow("windows lines, trailing bytes")
-        << QByteArray("{\r\n \"caFile\": \"/a/ca.pem\"\r\n}\r\n\0garbage", 40) << "/a/ca.pem";
+        << QByteArray(kCrlfAndTrailingBytes, sizeof(kCrlfAndTrailingBytes) - 1) << "/a/ca.pem";
     QTest::newRow("not a string") << QByteArray(R"({"caFile": 7})") << "";
     QTest::newRow("empty") << QByteArray(R"({"caFile": ""})") << "";
     QTest::newRow("bad json") << QByteArray("{caFile") << "";
