@@ -33,7 +33,8 @@ class KvNetwork : public QObject
     Q_DISABLE_COPY_MOVE(KvNetwork)
 
 public:
-    enum RequestType { Post = 0, Get = 1, Put = 2, Head = 3 };
+    // Any other value is sent as Post; the fixed underlying type makes every int a valid value.
+    enum RequestType : int { Post = 0, Get = 1, Put = 2, Head = 3 };
     Q_ENUM(RequestType)
 
     static constexpr int kDefaultTransferTimeoutMs = 30000;
