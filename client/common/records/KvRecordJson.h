@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+
 // The conversions every backend record applies to its JSON values. A missing key or a value of the
 // wrong JSON type gives the empty text, 0, false or an invalid date.
 namespace KvRecordJson {
@@ -48,8 +50,9 @@ inline QDateTime utcDateTime(const QJsonObject &o, const char *key)
 inline QDate epochDate(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    // A number's text form is its integer digits, never an exponent form.
-    const QString digits = v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toVariant().toString();
+    // A number's text form is its integer digits, never an exponent form, however large it is: a
+    // number beyond the range of qint64 is read like the same digits sent as text.
+    const QString digits = v.isDouble() ? QString::number(std::trunc(v.toDouble()), 'f', 0) : v.toVariant().toString();
     bool ok = false;
     const qint64 seconds = digits.left(10).toLongLong(&ok);
     if (!ok)

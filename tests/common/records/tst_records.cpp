@@ -130,6 +130,11 @@ private slots:
         QTest::newRow("milliseconds") << QByteArray("1588348800123") << QDate(2020, 5, 2);
         QTest::newRow("seconds as text") << QByteArray("\"1588348800\"") << QDate(2020, 5, 2);
         QTest::newRow("milliseconds as text") << QByteArray("\"1588348800999\"") << QDate(2020, 5, 2);
+        QTest::newRow("fraction of a second") << QByteArray("1588348800.9") << QDate(2020, 5, 2);
+        // Beyond any integer type: read by its first ten digits like the same text, 1000000000 and
+        // -100000000 seconds.
+        QTest::newRow("huge number") << QByteArray("1e300") << QDate(2001, 9, 9);
+        QTest::newRow("huge negative number") << QByteArray("-1e300") << QDate(1966, 10, 31);
         QTest::newRow("garbage") << QByteArray("\"never\"") << QDate();
         QTest::newRow("absent") << QByteArray("null") << QDate();
     }
