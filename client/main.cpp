@@ -47,6 +47,15 @@ int main(int argc, char *argv[])
     app.installTranslator(&qtTranslator);
     app.loadStyleSheet();
 
+    // A link a later start hands over before the window exists (the version check's box may wait for
+    // the user) is kept for the window; the latest one counts.
+    QString earlyArgument;
+    const QMetaObject::Connection early =
+        QObject::connect(&app, &KvApplication::argumentReceived, [&earlyArgument](const QString &argument) {
+            if (!argument.isEmpty())
+                earlyArgument = argument;
+        });
+
     // The upgrader has been started, or a required upgrade was refused.
     if (KvUpgreadVersionMangament::checkForUpgrade())
         return 0;
@@ -58,8 +67,10 @@ int main(int argc, char *argv[])
         window.showMaximized();
     else
         window.show();
+    QObject::disconnect(early);
     const QStringList arguments = app.arguments();
     links.controller()->receive(arguments.size() >= 2 ? arguments.last() : QString());
+    links.controller()->receive(earlyArgument);
 
     return app.exec();
 }

@@ -2,7 +2,8 @@
 // - a first start with a link while nobody is signed in shows the sign-in page, and after the sign-in
 //   the join page holds the link's ID and password;
 // - a link given to a second start while the client runs (behind another window) is handed over: the
-//   second start ends, the running client comes to the front with the join page filled.
+//   second start ends, the running client comes to the front with the join page filled;
+// - a link handed over while the first start still asks about an upgrade is kept for the window.
 // Nothing is joined until the user presses Join; the backend's meeting login then carries exactly the
 // link's values.
 #include "KvRoadFixture.h"
@@ -48,6 +49,7 @@ private slots:
     void cleanup();
     void firstStartSignedOutSignsInThenFillsJoinPage();
     void laterStartHandsLinkToRunningClient();
+    void linkHandedOverDuringVersionCheck();
 
 private:
     // Starts KIRAVO from the work folder with these arguments.
@@ -68,7 +70,13 @@ void tst_LinkRoad::init()
     QVERIFY(m_road->isValid());
     m_work = m_road->root() + "/work";
     QVERIFY(QDir().mkpath(m_work));
-    QVERIFY(m_road->startBackend());
+    QStringList backendArguments;
+    if (QByteArray(QTest::currentTestFunction()) == "linkHandedOverDuringVersionCheck") {
+        // An upgrade announced once, so the first start waits in the version check's box.
+        QVERIFY(KvRoadFixture::writeFile(m_road->backendDataDir() + "/storage/packages/KIRAVO-1.0.2.zip", "PK"));
+        backendArguments << "--upgrade" << "optional";
+    }
+    QVERIFY(m_road->startBackend(backendArguments));
     QVERIFY(m_road->writeClientConfig(m_work));
 }
 
@@ -178,6 +186,33 @@ void tst_LinkRoad::laterStartHandsLinkToRunningClient()
     joinAndCheckMeetingLogin();
     covering.kill();
     covering.waitForFinished();
+}
+
+void tst_LinkRoad::linkHandedOverDuringVersionCheck()
+{
+    QProcess client;
+    startClient(client, {});
+    // The upgrade box, before any main window.
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains(" slotRequestResult 0"), kStepWaitMs);
+    KvScreenDriver box(kStepWaitMs);
+    QVERIFY(box.findWindow("^KIRAVO$"));
+
+    QProcess later;
+    startClient(later, {kLink});
+    QVERIFY(later.waitForFinished(kStepWaitMs));
+    QCOMPARE(later.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("The value is: " + kLink.toUtf8()), kStepWaitMs);
+
+    // The user declines the upgrade; the window opens and takes up the link: sign-in, then the page.
+    run("xdotool", {"windowfocus", box.window()});
+    m_screen.key("Escape");
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("meeting link for"), kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame("), kStepWaitMs);
+    QVERIFY(m_screen.findWindow("^KIRAVO$"));
+    signIn();
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvJoinMeetingFrame("), kStepWaitMs);
+    QVERIFY(shoot("link-road-kept-through-version-check.png"));
+    joinAndCheckMeetingLogin();
 }
 
 QTEST_GUILESS_MAIN(tst_LinkRoad)
