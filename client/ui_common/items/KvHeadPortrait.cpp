@@ -32,36 +32,50 @@ KvHeadPortrait::KvHeadPortrait(QWidget *parent)
     , m_headPortrait(new KvSVGLabel(this))
     , m_nameLabel(new KvSVGLabel(this))
     , m_chairmanIcon(new KvSVGLabel(this))
-    , m_deleteBtn(new KvSVGPushButton(this))
 {
     setObjectName(QString::fromLatin1(kObjectName));
     m_checkBox->setObjectName(QStringLiteral("checkBox"));
     m_headPortrait->setObjectName(QStringLiteral("headPortrait"));
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     m_chairmanIcon->setObjectName(QStringLiteral("chairmanIcon"));
-    m_deleteBtn->setObjectName(QStringLiteral("deleteBtn"));
     setMinimumSize(scaledSize(kMinimumSize, kMinimumSize));
     fixPartSizes();
 
     m_nameLabel->setAlignment(Qt::AlignCenter);
-    m_chairmanIcon->setSvg(QString::fromLatin1(kChairmanImage));
-    m_deleteBtn->setCursor(Qt::PointingHandCursor);
-    setDeleteImage(kDeleteImage);
     // A directory cell by default: check mark shown; delete button and chairman mark on request.
-    m_deleteBtn->hide();
     m_chairmanIcon->hide();
     setChecked(false);
 
-    connect(m_deleteBtn, &QPushButton::clicked, this, &KvHeadPortrait::slotDeleteClicked);
     // A style sheet polishing a part (the application's button min-height and padding, or a new
     // image for the delete button) may resize it; the parts keep their designed sizes.
     for (QWidget *part : parts())
         part->installEventFilter(this);
 }
 
+KvSVGPushButton *KvHeadPortrait::deleteButton() const
+{
+    return m_deleteBtn ? m_deleteBtn : const_cast<KvHeadPortrait *>(this)->makeDeleteButton();
+}
+
+KvSVGPushButton *KvHeadPortrait::makeDeleteButton()
+{
+    m_deleteBtn = new KvSVGPushButton(this);
+    m_deleteBtn->setObjectName(QStringLiteral("deleteBtn"));
+    m_deleteBtn->hide();
+    m_deleteBtn->setCursor(Qt::PointingHandCursor);
+    setDeleteImage(m_hover ? kDeleteHoverImage : kDeleteImage);
+    connect(m_deleteBtn, &QPushButton::clicked, this, &KvHeadPortrait::slotDeleteClicked);
+    m_deleteBtn->installEventFilter(this);
+    placeParts();
+    return m_deleteBtn;
+}
+
 QList<QWidget *> KvHeadPortrait::parts() const
 {
-    return {m_checkBox, m_headPortrait, m_nameLabel, m_chairmanIcon, m_deleteBtn};
+    QList<QWidget *> all{m_checkBox, m_headPortrait, m_nameLabel, m_chairmanIcon};
+    if (m_deleteBtn)
+        all << m_deleteBtn;
+    return all;
 }
 
 bool KvHeadPortrait::eventFilter(QObject *watched, QEvent *event)
@@ -235,11 +249,15 @@ void KvHeadPortrait::setCheckBoxHidden(bool hidden)
 
 void KvHeadPortrait::setDeleteButtonHidden(bool hidden)
 {
-    m_deleteBtn->setHidden(hidden);
+    if (hidden && !m_deleteBtn)
+        return;
+    deleteButton()->setHidden(hidden);
 }
 
 void KvHeadPortrait::setChairmanIconHidden(bool hidden)
 {
+    if (!hidden && !m_chairmanIcon->svgWidget())
+        m_chairmanIcon->setSvg(QString::fromLatin1(kChairmanImage));
     m_chairmanIcon->setHidden(hidden);
 }
 
@@ -249,7 +267,8 @@ void KvHeadPortrait::fixPartSizes()
     m_headPortrait->setFixedSize(scaledSize(kPictureSize, kPictureSize));
     m_nameLabel->setFixedSize(scaledSize(kNameWidth, kNameHeight));
     m_chairmanIcon->setFixedSize(scaledSize(kChairmanWidth, kChairmanHeight));
-    m_deleteBtn->setFixedSize(scaledSize(kDeleteSize, kDeleteSize));
+    if (m_deleteBtn)
+        m_deleteBtn->setFixedSize(scaledSize(kDeleteSize, kDeleteSize));
 }
 
 void KvHeadPortrait::setTreeItem(QTreeWidgetItem *item, int column)
@@ -260,6 +279,8 @@ void KvHeadPortrait::setTreeItem(QTreeWidgetItem *item, int column)
 
 void KvHeadPortrait::setDeleteImage(const char *image)
 {
+    if (!m_deleteBtn)
+        return;
     setBorderImageStyleSheet(QStringLiteral("QPushButton"), m_deleteBtn, m_deleteBtn->objectName(),
                              QString::fromLatin1(image), kZero, kZero, kZero, kZero);
 }
@@ -318,7 +339,8 @@ void KvHeadPortrait::placeParts()
     const QSize picture = m_headPortrait->size();
     const QPoint pictureAt((w - picture.width()) / 2, (h - picture.height()) / 2 - scaled(kPictureRaise));
     m_headPortrait->move(pictureAt);
-    m_deleteBtn->move(pictureAt.x() + picture.width() - m_deleteBtn->width(), pictureAt.y());
+    if (m_deleteBtn)
+        m_deleteBtn->move(pictureAt.x() + picture.width() - m_deleteBtn->width(), pictureAt.y());
     m_chairmanIcon->move(pictureAt.x() + (picture.width() - m_chairmanIcon->width()) / 2,
                          pictureAt.y() + picture.height() - m_chairmanIcon->height() / 2);
     m_nameLabel->move((w - m_nameLabel->width()) / 2, h - m_nameLabel->height() - scaled(kNameBottomMargin));

@@ -24,6 +24,10 @@ class QTreeWidgetItem;
 // sinnalPictureWanted(). After kMaxPictureTries tries, or once the owner calls
 // setPictureUnavailable() (its download failed), the chip stops trying; slotImageCachefinish(path)
 // still shows a picture that arrives later.
+//
+// The delete button is made when first shown or asked for, and the chairman mark's picture is
+// loaded when the mark is first shown: a directory cell shows neither, and a directory holds
+// thousands of cells.
 class KvHeadPortrait final : public QFrame, public KvStyleSheet
 {
     Q_OBJECT
@@ -112,7 +116,8 @@ public:
     KvSVGLabel *headPortrait() const { return m_headPortrait; }
     KvSVGLabel *nameLabel() const { return m_nameLabel; }
     KvSVGLabel *chairmanIcon() const { return m_chairmanIcon; }
-    KvSVGPushButton *deleteButton() const { return m_deleteBtn; }
+    // Made on first use (hidden unless setDeleteButtonHidden(false)); to the reader it is always there.
+    KvSVGPushButton *deleteButton() const;
 
 signals:
     void sinnalDeleteClicked(QString strUserID);
@@ -145,12 +150,13 @@ private:
     void showDefaultImage();
     void stopTrying();
     void setDeleteImage(const char *image);
+    KvSVGPushButton *makeDeleteButton();
 
     QLabel *m_checkBox;
     KvSVGLabel *m_headPortrait;
     KvSVGLabel *m_nameLabel;
     KvSVGLabel *m_chairmanIcon;
-    KvSVGPushButton *m_deleteBtn;
+    KvSVGPushButton *m_deleteBtn = nullptr;
     bool m_highlightEnabled = false;
     bool m_checked = false;
     bool m_hover = false;
