@@ -18,7 +18,6 @@ set(KV_PACKAGE_MAINTAINER "KIRAVO developers <packages@kiravo.com>")
 # The date of this version's release, for the AppStream release entry and the package changelog.
 set(KV_RELEASE_DATE 2026-12-13)
 set(KV_RELEASE_DATE_RFC2822 "Sun, 13 Dec 2026 00:00:00 +0000")
-set(KV_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 
 set(KV_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/client/desktop)
 set(KV_PACKAGE_BUILD_DIR ${CMAKE_BINARY_DIR}/package-files)
@@ -28,10 +27,11 @@ install(FILES ${KV_DESKTOP_DIR}/${KV_DESKTOP_ID}.desktop DESTINATION share/appli
 configure_file(${KV_DESKTOP_DIR}/${KV_DESKTOP_ID}.metainfo.xml.in
     ${KV_PACKAGE_BUILD_DIR}/${KV_DESKTOP_ID}.metainfo.xml @ONLY)
 install(FILES ${KV_PACKAGE_BUILD_DIR}/${KV_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${KV_DESKTOP_DIR}/icons/scalable/${KV_DESKTOP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
-foreach(size ${KV_ICON_SIZES})
-    install(FILES ${KV_DESKTOP_DIR}/icons/${size}x${size}/${KV_DESKTOP_ID}.png
-        DESTINATION share/icons/hicolor/${size}x${size}/apps)
+# Every size scripts/make-artwork.py draws (icons/<size>/), into the same folder of the hicolor theme.
+file(GLOB KV_ICON_FILES CONFIGURE_DEPENDS RELATIVE ${KV_DESKTOP_DIR}/icons ${KV_DESKTOP_DIR}/icons/*/${KV_DESKTOP_ID}.*)
+foreach(icon ${KV_ICON_FILES})
+    get_filename_component(size ${icon} DIRECTORY)
+    install(FILES ${KV_DESKTOP_DIR}/icons/${icon} DESTINATION share/icons/hicolor/${size}/apps)
 endforeach()
 
 # The launcher: a relative link, so the tree works under any prefix (and unpacked anywhere).
