@@ -346,6 +346,12 @@ void KvDirectoryView::drawTree(int tab)
     QTreeWidget *tree = treeOf(tab);
     TreeCells &drawn = treeCells(tab);
     tree->setUpdatesEnabled(false);
+    // A cell shown on a visible viewport asks it for a layout, and Qt looks through every waiting
+    // event to merge that request: thousands of cells would cost quadratic time. Cells of a hidden
+    // viewport are shown with it, at once, when it comes back.
+    QWidget *viewport = tree->viewport();
+    const bool viewportShown = !viewport->isHidden();
+    viewport->hide();
     tree->clear();
     drawn = TreeCells();
     const auto &entries = m_model.entries(tab);
@@ -426,8 +432,8 @@ void KvDirectoryView::drawTree(int tab)
             tree->setItemWidget(spacer, 0, gap);
         }
         rows.top->setExpanded(true);
-        flushPostedWidgetEvents();
     }
+    viewport->setVisible(viewportShown);
     tree->setUpdatesEnabled(true);
 }
 

@@ -490,9 +490,12 @@ private slots:
         dialog.slotGetDepartmentUsersSuccess(QString());
         KvDirectoryView *view = dialog.directoryView();
         QWidget *viewport = view->companyTree()->viewport();
-        const QRect first = view->cellWidget(M::CompanyTab, 0, 0)->geometry();
-        const QRect second = view->cellWidget(M::CompanyTab, 0, 1)->geometry();
-        QVERIFY(second.left() > first.right() + 2);
+        KvHeadPortrait *firstCell = view->cellWidget(M::CompanyTab, 0, 0);
+        KvHeadPortrait *secondCell = view->cellWidget(M::CompanyTab, 0, 1);
+        // The tree places its cells when the event loop next runs.
+        QTRY_VERIFY_WITH_TIMEOUT(secondCell->geometry().left() > firstCell->geometry().right() + 2, 20000);
+        const QRect first = firstCell->geometry();
+        const QRect second = secondCell->geometry();
         const QPoint gap((first.right() + second.left()) / 2, first.center().y());
         QMouseEvent move(QEvent::MouseMove, gap, viewport->mapToGlobal(gap), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
