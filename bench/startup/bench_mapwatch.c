@@ -18,7 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kMapTimeoutMs = 30000, kTermGraceMs = 2000, kConnectTimeoutS = 10 };
+enum { kMapTimeoutMs = 30000, kTermGraceMs = 2000, kConnectTimeoutS = 10, kConnectRetries = 3 };
 
 static double nowMs(void)
 {
@@ -71,9 +71,15 @@ int main(int argc, char **argv)
         return 2;
     }
     const long delayMs = atol(argv[1]);
-    /* A server that accepts but never answers the set-up must fail this start, not hang the run. */
+    /* A server that accepts but never answers the set-up must fail this start, not hang the run;
+     * one refused now and then (seen under load) is tried again. */
     alarm(kConnectTimeoutS);
     xcb_connection_t *x = xcb_connect(NULL, NULL);
+    for (int retry = 0; retry < kConnectRetries && xcb_connection_has_error(x); ++retry) {
+        xcb_disconnect(x);
+        sleepMs(200);
+        x = xcb_connect(NULL, NULL);
+    }
     alarm(0);
     if (xcb_connection_has_error(x)) {
         fprintf(stderr, "bench_mapwatch: no X server at DISPLAY\n");
