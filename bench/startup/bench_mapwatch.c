@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     }
     const long delayMs = atol(argv[1]);
     /* A server that accepts but never answers the set-up must fail this start, not hang the run;
-     * one refused now and then (seen under load) is tried again. */
+     * a refused connection (a server resetting after its last client) is tried again. */
     alarm(kConnectTimeoutS);
     xcb_connection_t *x = xcb_connect(NULL, NULL);
     for (int retry = 0; retry < kConnectRetries && xcb_connection_has_error(x); ++retry) {

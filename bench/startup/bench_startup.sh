@@ -45,7 +45,8 @@ export QT_QPA_PLATFORM=xcb
 display=
 for n in $(seq 150 199); do
     [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 2>"$work/xvfb.log" &
+    # -noreset: a server resetting after its last client refuses the next one's connection.
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xvfb=$!
     for _ in $(seq 1 50); do
         [ -S "/tmp/.X11-unix/X$n" ] && break
