@@ -12,6 +12,7 @@ PACKAGES=(
     xvfb xauth xdotool imagemagick zbar-tools fonts-noto-cjk
     chromium nodejs
     lintian appstream desktop-file-utils dpkg-dev file x11-utils
+    clang libclang-rt-dev
 )
 # Debian's npm conflicts with a nodejs that brings its own npm (as NodeSource's builds do): it is
 # asked for only when no npm command is there yet.
