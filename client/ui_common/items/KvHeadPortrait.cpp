@@ -12,9 +12,28 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 const QString kZero = QStringLiteral("0");
+// Both looks of a part are in its one style sheet, the checked one chosen by this property, so a
+// check only re-polishes the frame and the check box instead of parsing a new sheet for the frame
+// and every part in it (thousands of cells change at a select-all).
+constexpr const char *kCheckedProperty = "checked";
+const QString kCheckedSelector = QStringLiteral("[checked=\"true\"]");
+
+QString borderImageRule(const QString &selector, const char *image)
+{
+    return selector + QStringLiteral("{border-image: url(") + QString::fromLatin1(image)
+        + QStringLiteral(") 0 0 0 0; border-width: 0px 0px 0px 0px;}");
+}
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
 
 bool onlyDigits(const QString &text)
 {
@@ -44,7 +63,12 @@ KvHeadPortrait::KvHeadPortrait(QWidget *parent)
     m_nameLabel->setAlignment(Qt::AlignCenter);
     // A directory cell by default: check mark shown; delete button and chairman mark on request.
     m_chairmanIcon->hide();
-    setChecked(false);
+    const QString checkBox = QStringLiteral("QLabel#") + m_checkBox->objectName();
+    m_checkBox->setProperty(kCheckedProperty, false);
+    m_checkBox->setStyleSheet(borderImageRule(checkBox, kUncheckedImage)
+                              + borderImageRule(checkBox + kCheckedSelector, kCheckedImage));
+    setProperty(kCheckedProperty, false);
+    applyFrameStyle();
 
     // A style sheet polishing a part (the application's button min-height and padding, or a new
     // image for the delete button) may resize it; the parts keep their designed sizes.
@@ -214,10 +238,10 @@ void KvHeadPortrait::showDefaultImage()
 void KvHeadPortrait::setChecked(bool checked)
 {
     m_checked = checked;
-    setBorderImageStyleSheet(QStringLiteral("QLabel"), m_checkBox, m_checkBox->objectName(),
-                             QString::fromLatin1(checked ? kCheckedImage : kUncheckedImage), kZero, kZero, kZero,
-                             kZero);
-    applyFrameStyle();
+    m_checkBox->setProperty(kCheckedProperty, checked);
+    setProperty(kCheckedProperty, checked);
+    repolish(m_checkBox);
+    repolish(this);
 }
 
 void KvHeadPortrait::setFrameColors(bool enabled, const QString &checkedBackground,
@@ -233,13 +257,13 @@ void KvHeadPortrait::setFrameColors(bool enabled, const QString &checkedBackgrou
 void KvHeadPortrait::applyFrameStyle()
 {
     const QString selector = QStringLiteral("QFrame#") + objectName();
-    if (!m_highlightEnabled) {
-        setStyleSheet(selector + QStringLiteral("{background-color:transparent;}"));
-        return;
-    }
-    setStyleSheet(selector + QStringLiteral("{background-color:")
-                  + (m_checked ? m_checkedBackground : m_uncheckedBackground) + QStringLiteral(";border:1px solid ")
-                  + m_borderColor + QStringLiteral(";border-radius:10px;}"));
+    const QString sheet = m_highlightEnabled
+        ? selector + QStringLiteral("{background-color:") + m_uncheckedBackground
+            + QStringLiteral(";border:1px solid ") + m_borderColor + QStringLiteral(";border-radius:10px;}") + selector
+            + kCheckedSelector + QStringLiteral("{background-color:") + m_checkedBackground + QStringLiteral(";}")
+        : selector + QStringLiteral("{background-color:transparent;}");
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
 }
 
 void KvHeadPortrait::setCheckBoxHidden(bool hidden)
