@@ -51,6 +51,7 @@ constexpr const char *kExitIcon = ":/images/menu_icon_exit.png";
 constexpr const char *kPersonalInfoItem = "PersonalInfo";
 constexpr const char *kHelpCenterItem = "HelpCenter";
 constexpr const char *kLogOutItem = "LogOut";
+constexpr int kPageCount = KvNavigationState::HelpCenterPage + 1;
 
 // The application's style sheet dresses every push button as a padded blue bar; the title bar's
 // minimize and close buttons are pictures and keep the toolkit's look: square, on the bar itself.
@@ -153,54 +154,139 @@ void KvMainWindow::buildPages()
 {
     m_pageStack = new KvAnimationStackedWidget(contentsWidget());
     m_pageStack->setObjectName(QStringLiteral("pageStack"));
-    m_mainFrame = new KvMainFrame(m_pageStack);
-    m_loginFrame = new KvLoginFrame(m_pageStack);
-    m_videoMeetingFrame = new KvVideoMeetingFrame(*m_conference, m_engine, m_pageStack);
-    m_joinMeetingFrame = new KvJoinMeetingFrame(*m_conference, m_engine, m_pageStack);
-    m_myMeetingsFrame = new KvMyMeetingsFrame(*m_conference, m_engine, m_pageStack);
-    m_inviteFrame = new KvInviteFrame(m_pageStack);
-    m_personalCenterFrame = new KvPersonalCenterFrame(m_pageStack);
-    m_helpCenterFrame = new KvHelpCenterFrame(m_pageStack);
-
-    m_videoMeetingFrame->setPageStack(m_pageStack);
-    m_joinMeetingFrame->setPageStack(m_pageStack);
-    m_myMeetingsFrame->setPageStack(m_pageStack);
-    m_inviteFrame->setPageStack(m_pageStack);
-    m_personalCenterFrame->setPageStack(m_pageStack);
-    m_videoMeetingFrame->setInviteFrame(m_inviteFrame);
-
-    connect(m_mainFrame, &KvMainFrame::videoMeetingClicked, this, &KvMainWindow::videoMeetingClickedSlot);
-    connect(m_mainFrame, &KvMainFrame::joinMeetingClicked, this, &KvMainWindow::joinMeetingClickedSlot);
-    connect(m_mainFrame, &KvMainFrame::myMeetingsClicked, this, &KvMainWindow::myMeetingsClickedSlot);
-    // The controller's sign-in handling ends with the personal button's update.
-    connect(m_loginFrame, &KvLoginFrame::loginSuccessed, this, &KvMainWindow::loginSuccessedSlot);
-    connect(m_loginFrame, &KvLoginFrame::logoClicked, this, &KvMainWindow::showMainFrame);
-    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::logoClicked, this, &KvMainWindow::showMainFrame);
-    connect(m_joinMeetingFrame, &KvJoinMeetingFrame::logoClicked, this, &KvMainWindow::showMainFrame);
-    connect(m_myMeetingsFrame, &KvMyMeetingsFrame::logoClicked, this, &KvMainWindow::showMainFrame);
-    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::joinMeetingClicked, this, &KvMainWindow::joinMeetingClickedSlot);
-    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::myMeetingsClicked, this, &KvMainWindow::myMeetingsClickedSlot);
-    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::addClicked, this, &KvMainWindow::inviteDlgShowSlot);
-    connect(m_videoMeetingFrame, &KvVideoMeetingFrame::deleteClicked, this, &KvMainWindow::inviteDlgShowSlot);
-    connect(m_joinMeetingFrame, &KvJoinMeetingFrame::videoMeetingClicked, this, &KvMainWindow::videoMeetingClickedSlot);
-    connect(m_joinMeetingFrame, &KvJoinMeetingFrame::myMeetingsClicked, this, &KvMainWindow::myMeetingsClickedSlot);
-    connect(m_myMeetingsFrame, &KvMyMeetingsFrame::videoMeetingClicked, this, &KvMainWindow::videoMeetingClickedSlot);
-    connect(m_myMeetingsFrame, &KvMyMeetingsFrame::joinMeetingClicked, this, &KvMainWindow::joinMeetingClickedSlot);
-    connect(m_inviteFrame, &KvInviteFrame::signal_returnClicked, this, &KvMainWindow::inviteDlgCloseSlot);
-    connect(m_inviteFrame, &KvInviteFrame::cancelPushButton_clicked, this, &KvMainWindow::inviteDlgCloseSlot);
-    connect(m_inviteFrame, &KvInviteFrame::signal_okPushButton_clicked, this, &KvMainWindow::inviteDlgCloseSlot);
-    connect(m_inviteFrame, &KvInviteFrame::signal_okPushButton_clicked, m_videoMeetingFrame,
-            &KvVideoMeetingFrame::updateMeetingUserListSlot);
-    connect(m_personalCenterFrame, &KvPersonalCenterFrame::exitPage, this, &KvMainWindow::slotExitPersonalCenter);
-    connect(m_personalCenterFrame, &KvPersonalCenterFrame::enterPage, this, &KvMainWindow::slotEnterPersonalCenter);
-    connect(m_helpCenterFrame, &KvHelpCenterFrame::exitPage, this, &KvMainWindow::slotExitHelpCenter);
-    connect(m_helpCenterFrame, &KvHelpCenterFrame::enterPage, this, &KvMainWindow::slotEnterHelpCenter);
-
-    for (QWidget *page : std::initializer_list<QWidget *>{m_mainFrame, m_loginFrame, m_videoMeetingFrame,
-                                                          m_joinMeetingFrame, m_myMeetingsFrame, m_inviteFrame,
-                                                          m_personalCenterFrame, m_helpCenterFrame})
-        m_pageStack->addWidget(page);
+    // Only the pages a start can show are built now; the others wait behind empty placeholders
+    // (each page costs its widgets and, once polished, its style sheets).
+    m_builtPages.fill(nullptr, kPageCount);
+    for (int index = 0; index < kPageCount; ++index)
+        m_pageStack->addWidget(new QWidget(m_pageStack));
+    page(KvNavigationState::HomePage);
+    page(KvNavigationState::SignInPage);
     m_pageStack->setCurrentIndex(KvNavigationState::HomePage);
+    // Connected before anything else listens, so listeners already see the real page.
+    connect(m_pageStack, &QStackedWidget::currentChanged, this, [this](int index) { page(index); });
+}
+
+QWidget *KvMainWindow::page(int index)
+{
+    if (index < 0 || index >= kPageCount)
+        return nullptr;
+    if (QWidget *built = m_builtPages.at(index))
+        return built;
+    QWidget *built = createPage(index);
+    m_builtPages[index] = built;
+    QWidget *placeholder = m_pageStack->widget(index);
+    const bool shown = m_pageStack->currentWidget() == placeholder;
+    m_pageStack->insertWidget(index, built);
+    if (shown)
+        m_pageStack->setCurrentIndex(index);
+    m_pageStack->removeWidget(placeholder);
+    delete placeholder;
+    return built;
+}
+
+QWidget *KvMainWindow::createPage(int index)
+{
+    switch (index) {
+    case KvNavigationState::HomePage:
+        m_mainFrame = new KvMainFrame(m_pageStack);
+        connect(m_mainFrame, &KvMainFrame::videoMeetingClicked, this, &KvMainWindow::videoMeetingClickedSlot);
+        connect(m_mainFrame, &KvMainFrame::joinMeetingClicked, this, &KvMainWindow::joinMeetingClickedSlot);
+        connect(m_mainFrame, &KvMainFrame::myMeetingsClicked, this, &KvMainWindow::myMeetingsClickedSlot);
+        return m_mainFrame;
+    case KvNavigationState::SignInPage:
+        m_loginFrame = new KvLoginFrame(m_pageStack);
+        // The controller's sign-in handling ends with the personal button's update.
+        connect(m_loginFrame, &KvLoginFrame::loginSuccessed, this, &KvMainWindow::loginSuccessedSlot);
+        connect(m_loginFrame, &KvLoginFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+        return m_loginFrame;
+    case KvNavigationState::StartMeetingPage:
+        m_videoMeetingFrame = new KvVideoMeetingFrame(*m_conference, m_engine, m_pageStack);
+        m_videoMeetingFrame->setPageStack(m_pageStack);
+        m_videoMeetingFrame->setInviteFrame(m_inviteFrame);
+        connect(m_videoMeetingFrame, &KvVideoMeetingFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+        connect(m_videoMeetingFrame, &KvVideoMeetingFrame::joinMeetingClicked, this,
+                &KvMainWindow::joinMeetingClickedSlot);
+        connect(m_videoMeetingFrame, &KvVideoMeetingFrame::myMeetingsClicked, this,
+                &KvMainWindow::myMeetingsClickedSlot);
+        connect(m_videoMeetingFrame, &KvVideoMeetingFrame::addClicked, this, &KvMainWindow::inviteDlgShowSlot);
+        connect(m_videoMeetingFrame, &KvVideoMeetingFrame::deleteClicked, this, &KvMainWindow::inviteDlgShowSlot);
+        return m_videoMeetingFrame;
+    case KvNavigationState::JoinMeetingPage:
+        m_joinMeetingFrame = new KvJoinMeetingFrame(*m_conference, m_engine, m_pageStack);
+        m_joinMeetingFrame->setPageStack(m_pageStack);
+        connect(m_joinMeetingFrame, &KvJoinMeetingFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+        connect(m_joinMeetingFrame, &KvJoinMeetingFrame::videoMeetingClicked, this,
+                &KvMainWindow::videoMeetingClickedSlot);
+        connect(m_joinMeetingFrame, &KvJoinMeetingFrame::myMeetingsClicked, this,
+                &KvMainWindow::myMeetingsClickedSlot);
+        return m_joinMeetingFrame;
+    case KvNavigationState::MyMeetingsPage:
+        m_myMeetingsFrame = new KvMyMeetingsFrame(*m_conference, m_engine, m_pageStack);
+        m_myMeetingsFrame->setPageStack(m_pageStack);
+        connect(m_myMeetingsFrame, &KvMyMeetingsFrame::logoClicked, this, &KvMainWindow::showMainFrame);
+        connect(m_myMeetingsFrame, &KvMyMeetingsFrame::videoMeetingClicked, this,
+                &KvMainWindow::videoMeetingClickedSlot);
+        connect(m_myMeetingsFrame, &KvMyMeetingsFrame::joinMeetingClicked, this,
+                &KvMainWindow::joinMeetingClickedSlot);
+        return m_myMeetingsFrame;
+    case KvNavigationState::AttendeePickerPage: {
+        // The picker chooses for the start page and returns to it.
+        KvVideoMeetingFrame *startPage = videoMeetingFrame();
+        m_inviteFrame = new KvInviteFrame(m_pageStack);
+        m_inviteFrame->setPageStack(m_pageStack);
+        startPage->setInviteFrame(m_inviteFrame);
+        connect(m_inviteFrame, &KvInviteFrame::signal_returnClicked, this, &KvMainWindow::inviteDlgCloseSlot);
+        connect(m_inviteFrame, &KvInviteFrame::cancelPushButton_clicked, this, &KvMainWindow::inviteDlgCloseSlot);
+        connect(m_inviteFrame, &KvInviteFrame::signal_okPushButton_clicked, this, &KvMainWindow::inviteDlgCloseSlot);
+        connect(m_inviteFrame, &KvInviteFrame::signal_okPushButton_clicked, startPage,
+                &KvVideoMeetingFrame::updateMeetingUserListSlot);
+        return m_inviteFrame;
+    }
+    case KvNavigationState::PersonalCenterPage:
+        m_personalCenterFrame = new KvPersonalCenterFrame(m_pageStack);
+        m_personalCenterFrame->setPageStack(m_pageStack);
+        connect(m_personalCenterFrame, &KvPersonalCenterFrame::exitPage, this, &KvMainWindow::slotExitPersonalCenter);
+        connect(m_personalCenterFrame, &KvPersonalCenterFrame::enterPage, this,
+                &KvMainWindow::slotEnterPersonalCenter);
+        return m_personalCenterFrame;
+    case KvNavigationState::HelpCenterPage:
+        m_helpCenterFrame = new KvHelpCenterFrame(m_pageStack);
+        connect(m_helpCenterFrame, &KvHelpCenterFrame::exitPage, this, &KvMainWindow::slotExitHelpCenter);
+        connect(m_helpCenterFrame, &KvHelpCenterFrame::enterPage, this, &KvMainWindow::slotEnterHelpCenter);
+        return m_helpCenterFrame;
+    default:
+        return nullptr;
+    }
+}
+
+KvVideoMeetingFrame *KvMainWindow::videoMeetingFrame()
+{
+    return static_cast<KvVideoMeetingFrame *>(page(KvNavigationState::StartMeetingPage));
+}
+
+KvJoinMeetingFrame *KvMainWindow::joinMeetingFrame()
+{
+    return static_cast<KvJoinMeetingFrame *>(page(KvNavigationState::JoinMeetingPage));
+}
+
+KvMyMeetingsFrame *KvMainWindow::myMeetingsFrame()
+{
+    return static_cast<KvMyMeetingsFrame *>(page(KvNavigationState::MyMeetingsPage));
+}
+
+KvInviteFrame *KvMainWindow::inviteFrame()
+{
+    return static_cast<KvInviteFrame *>(page(KvNavigationState::AttendeePickerPage));
+}
+
+KvPersonalCenterFrame *KvMainWindow::personalCenterFrame()
+{
+    return static_cast<KvPersonalCenterFrame *>(page(KvNavigationState::PersonalCenterPage));
+}
+
+KvHelpCenterFrame *KvMainWindow::helpCenterFrame()
+{
+    return static_cast<KvHelpCenterFrame *>(page(KvNavigationState::HelpCenterPage));
 }
 
 void KvMainWindow::buildPersonalButton()
@@ -317,6 +403,7 @@ void KvMainWindow::myMeetingsClickedSlot()
         openPage(KvNavigationState::SignInPage);
         return;
     }
+    myMeetingsFrame(); // the page that takes the list's answer
     KvQueryMyMeetingListNetwork::instance()->send(KvNetwork::Post, 1, 1000);
     openPage(KvNavigationState::MyMeetingsPage);
     if (!webPageConnected())
@@ -348,7 +435,7 @@ void KvMainWindow::showMainFrame()
 void KvMainWindow::slotPersonalInfo()
 {
     showPage(KvNavigationState::PersonalCenterPage);
-    m_personalCenterFrame->setFocus();
+    personalCenterFrame()->setFocus();
 }
 
 void KvMainWindow::slotHelpCenter()
@@ -567,14 +654,18 @@ void KvMainWindow::setPersonalButtonIcon(const QString &path)
 
 void KvMainWindow::resetCentrePages()
 {
-    m_personalCenterFrame->resetPages();
-    m_helpCenterFrame->resetPages();
+    // A centre not built yet starts on its first tab anyway.
+    if (m_personalCenterFrame)
+        m_personalCenterFrame->resetPages();
+    if (m_helpCenterFrame)
+        m_helpCenterFrame->resetPages();
 }
 
 void KvMainWindow::clearAttendeeSelection()
 {
     KvAttendeeSelection::shared().clear();
-    m_videoMeetingFrame->updateMeetingUserListSlot();
+    if (m_videoMeetingFrame)
+        m_videoMeetingFrame->updateMeetingUserListSlot();
 }
 
 QStringList KvMainWindow::chosenAttendeeIds() const

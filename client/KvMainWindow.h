@@ -4,6 +4,8 @@
 #include "view/KvMainWindowView.h"
 #include "engine/KvMeetingAgentCallback.h"
 
+#include <QVector>
+
 #include <functional>
 
 class KvAnimationStackedWidget;
@@ -52,15 +54,17 @@ public:
     // How the process ends on the exit paths; QCoreApplication::exit unless replaced (tests).
     void setExitHandler(std::function<void(int)> handler) { m_exitHandler = std::move(handler); }
 
+    // The home and sign-in pages are built with the window; every other page is built the first
+    // time it is shown or asked for here, so its getter never returns null.
     KvAnimationStackedWidget *pageStack() const { return m_pageStack; }
     KvMainFrame *mainFrame() const { return m_mainFrame; }
     KvLoginFrame *loginFrame() const { return m_loginFrame; }
-    KvVideoMeetingFrame *videoMeetingFrame() const { return m_videoMeetingFrame; }
-    KvJoinMeetingFrame *joinMeetingFrame() const { return m_joinMeetingFrame; }
-    KvMyMeetingsFrame *myMeetingsFrame() const { return m_myMeetingsFrame; }
-    KvInviteFrame *inviteFrame() const { return m_inviteFrame; }
-    KvPersonalCenterFrame *personalCenterFrame() const { return m_personalCenterFrame; }
-    KvHelpCenterFrame *helpCenterFrame() const { return m_helpCenterFrame; }
+    KvVideoMeetingFrame *videoMeetingFrame();
+    KvJoinMeetingFrame *joinMeetingFrame();
+    KvMyMeetingsFrame *myMeetingsFrame();
+    KvInviteFrame *inviteFrame();
+    KvPersonalCenterFrame *personalCenterFrame();
+    KvHelpCenterFrame *helpCenterFrame();
     KvPersonalToolButtoncustom *personalButton() const { return m_personalButton; }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QAction *trayExitAction() const { return m_exitAction; }
@@ -140,6 +144,9 @@ private:
 
     void buildTrayIcon();
     void buildPages();
+    // The page at this index, built in place of its placeholder on first use.
+    QWidget *page(int index);
+    QWidget *createPage(int index);
     void buildPersonalButton();
     void layOutForScreen();
     // Shows a working page, or the sign-in page while nobody is signed in.
@@ -158,6 +165,7 @@ private:
     KvInviteFrame *m_inviteFrame = nullptr;
     KvPersonalCenterFrame *m_personalCenterFrame = nullptr;
     KvHelpCenterFrame *m_helpCenterFrame = nullptr;
+    QVector<QWidget *> m_builtPages; // by page index; null while the placeholder stands in
     KvInviteDlg *m_inviteDlg = nullptr; // made when first shown
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;

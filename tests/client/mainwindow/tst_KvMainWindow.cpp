@@ -43,6 +43,7 @@ private slots:
     void cleanup();
 
     void pagesAtTheirIndices();
+    void pagesBuiltOnFirstUse();
     void navigation_data();
     void navigation();
     void signInShowsTheHomePageAndTheUser();
@@ -94,18 +95,56 @@ void tst_KvMainWindow::pagesAtTheirIndices()
     KvAnimationStackedWidget *stack = m_window->pageStack();
     const QStringList expected{"KvMainFrame",       "KvLoginFrame",  "KvVideoMeetingFrame",   "KvJoinMeetingFrame",
                                "KvMyMeetingsFrame", "KvInviteFrame", "KvPersonalCenterFrame", "KvHelpCenterFrame"};
-    QStringList actual;
-    for (int i = 0; i < stack->count(); ++i)
-        actual << QString::fromLatin1(stack->widget(i)->metaObject()->className());
-    QCOMPARE(actual, expected);
+    QCOMPARE(stack->count(), expected.size());
     QCOMPARE(stack->currentIndex(), 0);
     QCOMPARE(KvNavigationState::instance().currentPage, 0);
-    QCOMPARE(m_window->videoMeetingFrame()->inviteFrame(), m_window->inviteFrame());
+    // Only the pages a start shows are built with the window.
+    QVERIFY(m_window->findChild<KvMainFrame *>());
+    QVERIFY(m_window->findChild<KvLoginFrame *>());
+    QVERIFY(!m_window->findChild<KvVideoMeetingFrame *>());
+    QVERIFY(!m_window->findChild<KvJoinMeetingFrame *>());
+    QVERIFY(!m_window->findChild<KvMyMeetingsFrame *>());
+    QVERIFY(!m_window->findChild<KvInviteFrame *>());
+    QVERIFY(!m_window->findChild<KvPersonalCenterFrame *>());
+    QVERIFY(!m_window->findChild<KvHelpCenterFrame *>());
+    // Showing an index builds its page there.
+    QStringList actual;
+    for (int i = 0; i < stack->count(); ++i) {
+        stack->setCurrentIndex(i);
+        actual << QString::fromLatin1(stack->currentWidget()->metaObject()->className());
+        QCOMPARE(stack->widget(i), stack->currentWidget());
+    }
+    QCOMPARE(actual, expected);
+    QCOMPARE(stack->count(), expected.size());
+    stack->setCurrentIndex(0);
+    KvInviteFrame *picker = m_window->inviteFrame();
+    QCOMPARE(m_window->videoMeetingFrame()->inviteFrame(), picker);
     QCOMPARE(m_window->joinMeetingFrame()->pageStack(), static_cast<QStackedWidget *>(stack));
     // The engine starts with the window.
     QCOMPARE(m_engine.calls, QStringList{"init"});
     QCOMPARE(m_window->personalButton()->text(), QStringLiteral("Not Log In"));
     QCOMPARE(m_window->personalButton()->actions().size(), 4);
+}
+
+// A page asked for before it was ever shown is built with its connections and stays the same page.
+void tst_KvMainWindow::pagesBuiltOnFirstUse()
+{
+    KvAnimationStackedWidget *stack = m_window->pageStack();
+    // The picker needs the start page it returns its choice to.
+    KvInviteFrame *picker = m_window->inviteFrame();
+    QVERIFY(picker);
+    QCOMPARE(m_window->findChildren<KvVideoMeetingFrame *>().size(), 1);
+    QCOMPARE(m_window->videoMeetingFrame()->inviteFrame(), picker);
+    QCOMPARE(stack->widget(KvNavigationState::AttendeePickerPage), picker);
+    QCOMPARE(stack->currentIndex(), 0);
+    QCOMPARE(m_window->inviteFrame(), picker);
+    QCOMPARE(m_window->findChildren<KvInviteFrame *>().size(), 1);
+    // The window's title bar stays with the shown page.
+    stack->setCurrentIndex(KvNavigationState::HelpCenterPage);
+    QCOMPARE(stack->currentWidget(), m_window->helpCenterFrame());
+    QCOMPARE(m_window->titleBar()->parentWidget(), m_window->helpCenterFrame());
+    stack->setCurrentIndex(KvNavigationState::HomePage);
+    QCOMPARE(m_window->titleBar()->parentWidget(), m_window->mainFrame());
 }
 
 void tst_KvMainWindow::navigation_data()
