@@ -14,15 +14,24 @@ shift || true
 declare -A RUNS=(
     [fuzz_KvInvitationText]=100000
     [fuzz_KvPackageUnpacker]=100000
-    [fuzz_records]=100000
-    [fuzz_KvSysConfig]=3000
+    [fuzz_records]=30000
+    [fuzz_KvSysConfig]=2000
     [fuzz_KvWebCommands]=4500
 )
-# Extra libFuzzer flags per target. The web commands' local backend and Qt's network thread allocate
-# between inputs, so libFuzzer's leak check after an input would scan the whole heap after nearly
-# every one; their leaks are checked when the seeds are replayed in the sanitizer suite.
+# Per target, extra libFuzzer flags and sanitizer options.
+# - JSON readers: inputs reach a leak inside Qt's JSON parser (tests/sanitizers/lsan.supp), whose
+#   suppression names it by function; Qt is built without frame pointers, so these targets record
+#   whole allocation stacks, which costs about ten times the runs' time.
+# - Web commands: the local backend and Qt's network thread allocate between inputs, so a leak check
+#   after an input would scan the whole heap after nearly every one, and whole stacks would make each
+#   run far slower; leaks are not checked here but when the seeds are replayed in the sanitizer suite.
 declare -A FLAGS=(
     [fuzz_KvWebCommands]=-detect_leaks=0
+)
+declare -A ASAN_EXTRA=(
+    [fuzz_records]=fast_unwind_on_malloc=0
+    [fuzz_KvSysConfig]=fast_unwind_on_malloc=0
+    [fuzz_KvWebCommands]=detect_leaks=0
 )
 SEED=1
 
@@ -51,7 +60,7 @@ for name in $(printf '%s\n' "${targets[@]}" | sort); do
     start=$(date +%s)
     # isolate.sh: a private HOME, configuration folder and TMPDIR, like every test.
     # shellcheck disable=SC2086 # FLAGS holds separate words
-    if tests/support/isolate.sh "$program" ${FLAGS[$name]:-} -seed=$SEED -runs="${RUNS[$name]:-10000}" -max_len=4096 \
+    if ASAN_OPTIONS="$ASAN_OPTIONS:${ASAN_EXTRA[$name]:-}" tests/support/isolate.sh "$program" ${FLAGS[$name]:-} -seed=$SEED -runs="${RUNS[$name]:-10000}" -max_len=4096 \
         -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" \
         "$scratch" "$seeds" > "$artifacts/$name.log" 2>&1; then
         echo "$name: ${RUNS[$name]:-10000} runs, $(( $(date +%s) - start )) s, no crash"
