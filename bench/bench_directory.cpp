@@ -10,12 +10,12 @@
 #include "state/KvDirectoryLists.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -73,6 +73,16 @@ void fillDirectory(int people)
     }
 }
 
+// Milliseconds of processor time spent by this thread: the two cores are shared with other builds
+// and tests, whose load would otherwise count as ours (wall-clock figures moved by tens of percent
+// between runs of the same code).
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -88,12 +98,11 @@ double timeIt(const std::function<void()> &prepare, const std::function<void()> 
         QCoreApplication::processEvents();
         // Widgets a rebuild let go are deleted later; outside an event loop that needs asking.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QElapsedTimer timer;
-        timer.start();
+        const double start = threadCpuMs();
         run();
         // The layout put off until the event loop runs counts too.
         QCoreApplication::processEvents();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(threadCpuMs() - start);
     }
     return median(times);
 }
