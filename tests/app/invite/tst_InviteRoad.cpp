@@ -33,6 +33,13 @@ const QPoint kFirstCell(120, 230);
 constexpr int kColumnStep = 145;
 constexpr int kRowStep = 152;
 const QPoint kOkButton(900, 680);
+// The start page's video meeting tile, its button that opens the attendee picker, the picker's OK
+// and the start page's Start button.
+const QPoint kHomeVideoButton(237, 524);
+const QPoint kAddChip(558, 558);
+const QPoint kPickerOk(1321, 868);
+const QPoint kStartButton(865, 707);
+constexpr const char *kRelationApi = "/api/oauth/v01/listRelation.do";
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -53,6 +60,7 @@ private slots:
     void init();
     void cleanup();
     void inviteTwoColleaguesIntoARunningMeeting();
+    void personalAccountPicksFromContactsAndGroups();
 
 private:
     bool shoot(const QString &name) { return m_screen.shoot(QStringLiteral(KV_ARTIFACT_DIR), name); }
@@ -166,6 +174,62 @@ void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
     QTRY_VERIFY_WITH_TIMEOUT(run("xdotool", {"search", "--onlyvisible", "--name", kDialogTitle}).isEmpty(),
                              kStepWaitMs);
     QVERIFY(shoot("invite-road-sent.png"));
+}
+
+// A personal account (solo) has no company directory: the attendee picker and the invite dialog
+// open on the contacts, and neither asks for departments.
+void tst_InviteRoad::personalAccountPicksFromContactsAndGroups()
+{
+    const QString work = m_road->root() + "/work";
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(m_road->startBackend());
+    QVERIFY(m_road->writeClientConfig(work));
+
+    QProcess client;
+    QProcessEnvironment env = m_road->environment();
+    env.insert("MEETING_SDK_CONTROL", QString::fromLatin1(kControlName));
+    client.setProcessEnvironment(env);
+    client.setWorkingDirectory(work);
+    client.setProcessChannelMode(QProcess::ForwardedChannels);
+    client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
+    QVERIFY(client.waitForStarted());
+
+    QVERIFY(m_screen.findWindow("^KIRAVO$"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
+    m_screen.click(kHomeJoinButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
+    m_screen.type(kAccountField, "solo");
+    m_screen.type(kPasswordField, "solo1234");
+    m_screen.key("Return");
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
+
+    // The picker page: contacts first.
+    m_screen.click(kHomeVideoButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvVideoMeetingFrame("), kStepWaitMs);
+    QTest::qWait(1000);
+    const int relationsAsked = m_road->backendRequests(kRelationApi).size();
+    m_screen.click(kAddChip);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvInviteFrame("), kStepWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kRelationApi).size(), relationsAsked + 1, kStepWaitMs);
+    QTest::qWait(1000);
+    QVERIFY(shoot("invite-road-solo-picker.png"));
+    m_screen.click(kPickerOk);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().count("KvVideoMeetingFrame(") >= 2, kStepWaitMs);
+
+    // A meeting of his own, then the engine's Invite button: the dialog, again on the contacts.
+    m_screen.click(kStartButton);
+    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("inConference").toBool(), kStepWaitMs);
+    const int realTimeAsked = m_road->backendRequests("/api/oauth/v01/realTimeInfo.do").size();
+    const int relationsBefore = m_road->backendRequests(kRelationApi).size();
+    QCOMPARE(engineControl({{"cmd", "press"}, {"button", "invite"}}).value("ok").toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/realTimeInfo.do").size(), realTimeAsked + 1,
+                              kStepWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kRelationApi).size(), relationsBefore + 1, kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvInviteDlg::loaded"), kStepWaitMs);
+    QVERIFY(m_screen.findWindow(kDialogTitle));
+    QVERIFY(shoot("invite-road-solo-dialog.png"));
+    QCOMPARE(m_road->backendRequests(kDepartmentApi).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_InviteRoad)
