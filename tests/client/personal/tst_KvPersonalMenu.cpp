@@ -62,7 +62,10 @@ private slots:
     {
         m_window->pageStack()->setCurrentIndex(KvNavigationState::JoinMeetingPage);
         bool menuOpened = false;
-        QTimer::singleShot(0, this, [&menuOpened] {
+        // The timer dies with this function: when no menu opens it has not fired yet, and would
+        // otherwise write to menuOpened after it is gone.
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&menuOpened] {
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 menuOpened = true;
                 modal->close();
