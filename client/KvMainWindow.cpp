@@ -38,11 +38,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSystemTrayIcon>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr const char *kLogSource = "KvMainWindow";
@@ -73,6 +76,13 @@ void fitTitleBarButtons(KvTitleBar *bar)
         entry.button->setToolTip(name);
         entry.button->setAccessibleName(name);
     }
+}
+
+QImage decodeBackground(const QSize &size)
+{
+    QImageReader reader(QString::fromLatin1(KvMainWindow::kBackground));
+    reader.setScaledSize(size);
+    return reader.read();
 }
 
 KvNavigationState &navigation()
@@ -120,10 +130,12 @@ KvMainWindow::KvMainWindow(KvEngineCalls *engine, KvSessionCaches *caches, QWidg
             &KvMainWindow::sdkCallbackMessageSlot);
 
     buildTrayIcon();
-    setDefaultBackground();
     buildPages();
     buildPersonalButton();
     layOutForScreen();
+    // Once the window has its size; the pages' polish and the engine start run meanwhile.
+    m_backgroundDecoding = true;
+    m_backgroundDecode = QtConcurrent::run(decodeBackground, size());
 
     navigation().currentPage = KvNavigationState::HomePage;
     m_session->start();
@@ -132,6 +144,7 @@ KvMainWindow::KvMainWindow(KvEngineCalls *engine, KvSessionCaches *caches, QWidg
 KvMainWindow::~KvMainWindow()
 {
     delete m_inviteDlg;
+    m_backgroundDecode.waitForFinished();
 }
 
 void KvMainWindow::buildTrayIcon()
@@ -519,6 +532,23 @@ void KvMainWindow::closeEvent(QCloseEvent *event)
         m_session->confirmClose();
 }
 
+void KvMainWindow::paintEvent(QPaintEvent *event)
+{
+    KvDialogBase::paintEvent(event);
+    if (m_backgroundSize != size()) {
+        m_backgroundSize = size();
+        // A size other than the one decoded for (a maximized window) decodes the picture again.
+        QImage picture = m_backgroundDecoding ? m_backgroundDecode.result() : QImage();
+        m_backgroundDecoding = false;
+        m_backgroundDecode = QFuture<QImage>();
+        if (picture.size() != size())
+            picture = decodeBackground(size());
+        m_background = QPixmap::fromImage(picture);
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}
+
 void KvMainWindow::hideEvent(QHideEvent *event)
 {
     hideBusy();
@@ -639,7 +669,8 @@ void KvMainWindow::minimizeWindow()
 
 void KvMainWindow::setDefaultBackground()
 {
-    setBackgroundImage(QString::fromLatin1(kBackground));
+    // Nothing but the background picture is ever drawn behind the pages (paintEvent).
+    update();
 }
 
 void KvMainWindow::setPersonalButtonText(const QString &text)

@@ -4,6 +4,9 @@
 #include "view/KvMainWindowView.h"
 #include "engine/KvMeetingAgentCallback.h"
 
+#include <QFuture>
+#include <QImage>
+#include <QPixmap>
 #include <QVector>
 
 #include <functional>
@@ -121,6 +124,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Escape would hide a dialog; the main window only closes through the close confirmation.
@@ -165,6 +169,13 @@ private:
     KvInviteFrame *m_inviteFrame = nullptr;
     KvPersonalCenterFrame *m_personalCenterFrame = nullptr;
     KvHelpCenterFrame *m_helpCenterFrame = nullptr;
+    // The background picture is decoded on a worker thread while the pages are built, at the size
+    // it is drawn: a style sheet border image decoded the whole 1920x1080 picture on the first
+    // polish and kept it (8 MiB).
+    QFuture<QImage> m_backgroundDecode;
+    bool m_backgroundDecoding = false;
+    QPixmap m_background;
+    QSize m_backgroundSize; // the window size m_background was made for
     QVector<QWidget *> m_builtPages; // by page index; null while the placeholder stands in
     KvInviteDlg *m_inviteDlg = nullptr; // made when first shown
     QSystemTrayIcon *m_trayIcon = nullptr;
