@@ -169,6 +169,8 @@ QWidget *KvDirectoryView::buildTab(int tab)
     search->setFont(kSearchFontSize);
     search->setAlignment(Qt::AlignCenter);
     search->setButtonImages(m_look.searchImage);
+    if (!m_look.searchTextColor.isEmpty())
+        search->setColors(m_look.searchTextColor, m_look.searchBackground, m_look.searchBorder);
     search->button()->setToolTip(tr("Search"));
     search->button()->setAccessibleName(tr("Search"));
     m_searchBoxes[tab] = search;

@@ -44,6 +44,11 @@ public:
         QString nameColor;
         int headerFontSize = 24;
         QString searchImage;
+        // Text, background and border of the search boxes; an empty text colour keeps the boxes'
+        // own light-on-dark colours.
+        QString searchTextColor;
+        QString searchBackground;
+        QString searchBorder;
     };
 
     static constexpr const char *kEmptyFlag = "EmptyFlag";

@@ -59,6 +59,10 @@ KvDirectoryView::Look dialogLook()
     look.nameColor = QStringLiteral("rgba(51,51,51,1)");
     look.headerFontSize = 18;
     look.searchImage = QStringLiteral(":/images/search2.png");
+    // The boxes' own white text would vanish on this light dialog: its dark text instead.
+    look.searchTextColor = look.nameColor;
+    look.searchBackground = QStringLiteral("rgba(221,221,221,1)");
+    look.searchBorder = QStringLiteral("rgba(221,221,221,1)");
     return look;
 }
 
