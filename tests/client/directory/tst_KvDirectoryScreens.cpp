@@ -31,6 +31,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResource>
@@ -507,6 +508,11 @@ private slots:
         const QPoint titleGap(titleBar.left() + titleBar.width() * 3 / 4, titleBar.center().y());
         QVERIFY2(isLight(titleGap), "title bar");
         QVERIFY2(isLight(viewport->mapTo(&dialog, gap)), "between the cells of the row under the mouse");
+        // Its search boxes write dark on light, not the boxes' own white.
+        auto *editor = view->searchBox(M::CompanyTab)->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->ensurePolished();
+        QVERIFY(editor->palette().color(QPalette::Text).lightness() < 100);
     }
 
     // OK with nothing new chosen sends nothing and keeps the dialog open; Cancel while inviting is ignored.
