@@ -2,7 +2,6 @@
 
 #include "KvApplication.h"
 #include "KvJoinMeetingFrame.h"
-#include "KvLoginFrame.h"
 #include "KvMainWindow.h"
 #include "web/KvJoinLinkController.h"
 
@@ -15,7 +14,7 @@ KvJoinLinkScreen::KvJoinLinkScreen(KvApplication &application, KvMainWindow &win
 {
     connect(&application, &KvApplication::argumentReceived, m_controller, &KvJoinLinkController::receive);
     // After the window's own handling, which marks the user signed in and shows the home page.
-    connect(window.loginFrame(), &KvLoginFrame::loginSuccessed, m_controller, &KvJoinLinkController::signedIn);
+    connect(&window, &KvMainWindow::loginSuccessed, m_controller, &KvJoinLinkController::signedIn);
 }
 
 KvJoinLinkScreen::~KvJoinLinkScreen() = default;

@@ -167,13 +167,12 @@ void KvMainWindow::buildPages()
 {
     m_pageStack = new KvAnimationStackedWidget(contentsWidget());
     m_pageStack->setObjectName(QStringLiteral("pageStack"));
-    // Only the pages a start can show are built now; the others wait behind empty placeholders
-    // (each page costs its widgets and, once polished, its style sheets).
+    // Only the home page is built now; the others wait behind empty placeholders (each page costs
+    // its widgets and, once polished, its style sheets). A returning user never sees the sign-in page.
     m_builtPages.fill(nullptr, kPageCount);
     for (int index = 0; index < kPageCount; ++index)
         m_pageStack->addWidget(new QWidget(m_pageStack));
     page(KvNavigationState::HomePage);
-    page(KvNavigationState::SignInPage);
     m_pageStack->setCurrentIndex(KvNavigationState::HomePage);
     // Connected before anything else listens, so listeners already see the real page.
     connect(m_pageStack, &QStackedWidget::currentChanged, this, [this](int index) { page(index); });
@@ -210,6 +209,7 @@ QWidget *KvMainWindow::createPage(int index)
         m_loginFrame = new KvLoginFrame(m_pageStack);
         // The controller's sign-in handling ends with the personal button's update.
         connect(m_loginFrame, &KvLoginFrame::loginSuccessed, this, &KvMainWindow::loginSuccessedSlot);
+        connect(m_loginFrame, &KvLoginFrame::loginSuccessed, this, &KvMainWindow::loginSuccessed);
         connect(m_loginFrame, &KvLoginFrame::logoClicked, this, &KvMainWindow::showMainFrame);
         return m_loginFrame;
     case KvNavigationState::StartMeetingPage:
@@ -270,6 +270,11 @@ QWidget *KvMainWindow::createPage(int index)
     default:
         return nullptr;
     }
+}
+
+KvLoginFrame *KvMainWindow::loginFrame()
+{
+    return static_cast<KvLoginFrame *>(page(KvNavigationState::SignInPage));
 }
 
 KvVideoMeetingFrame *KvMainWindow::videoMeetingFrame()

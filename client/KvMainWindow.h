@@ -57,11 +57,11 @@ public:
     // How the process ends on the exit paths; QCoreApplication::exit unless replaced (tests).
     void setExitHandler(std::function<void(int)> handler) { m_exitHandler = std::move(handler); }
 
-    // The home and sign-in pages are built with the window; every other page is built the first
-    // time it is shown or asked for here, so its getter never returns null.
+    // The home page is built with the window; every other page is built the first time it is
+    // shown or asked for here, so its getter never returns null.
     KvAnimationStackedWidget *pageStack() const { return m_pageStack; }
     KvMainFrame *mainFrame() const { return m_mainFrame; }
-    KvLoginFrame *loginFrame() const { return m_loginFrame; }
+    KvLoginFrame *loginFrame();
     KvVideoMeetingFrame *videoMeetingFrame();
     KvJoinMeetingFrame *joinMeetingFrame();
     KvMyMeetingsFrame *myMeetingsFrame();
@@ -74,6 +74,10 @@ public:
     KvSessionController *sessionController() const { return m_session; }
     KvConferenceController *conferenceController() const { return m_conference; }
     KvWebAndWindowsKiravoInteractiveHandler *webHandler() const { return m_web; }
+
+signals:
+    // A sign-in on the sign-in page, after the window's own handling of it.
+    void loginSuccessed();
 
 public slots:
     void loginSuccessedSlot();

@@ -100,7 +100,7 @@ void tst_KvMainWindow::pagesAtTheirIndices()
     QCOMPARE(KvNavigationState::instance().currentPage, 0);
     // Only the pages a start shows are built with the window.
     QVERIFY(m_window->findChild<KvMainFrame *>());
-    QVERIFY(m_window->findChild<KvLoginFrame *>());
+    QVERIFY(!m_window->findChild<KvLoginFrame *>());
     QVERIFY(!m_window->findChild<KvVideoMeetingFrame *>());
     QVERIFY(!m_window->findChild<KvJoinMeetingFrame *>());
     QVERIFY(!m_window->findChild<KvMyMeetingsFrame *>());
@@ -221,8 +221,17 @@ void tst_KvMainWindow::signInShowsTheHomePageAndTheUser()
     m_window->videoMeetingClickedSlot();
     QCOMPARE(m_window->pageStack()->currentIndex(), 1);
 
+    // The window passes the page's sign-in on once it has handled it (the user is signed in by then).
+    bool signedInWhenPassedOn = false;
+    int passedOn = 0;
+    connect(m_window.get(), &KvMainWindow::loginSuccessed, m_window.get(), [&] {
+        ++passedOn;
+        signedInWhenPassedOn = KvSession::instance().signedIn();
+    });
     emit m_window->loginFrame()->loginSuccessed();
 
+    QCOMPARE(passedOn, 1);
+    QVERIFY(signedInWhenPassedOn);
     QCOMPARE(m_window->pageStack()->currentIndex(), 0);
     QCOMPARE(KvNavigationState::instance().currentPage, 0);
     QVERIFY(KvSession::instance().signedIn());
