@@ -9,8 +9,10 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QTextCodec>
 #include <QUuid>
 
 #include <csignal>
@@ -85,10 +87,41 @@ QProcessEnvironment KvRoadFixture::environment() const
     return env;
 }
 
+std::unique_ptr<QProcess> KvRoadFixture::startClient(const QStringList &arguments,
+                                                     const QString &engineControlName) const
+{
+    auto client = std::make_unique<QProcess>();
+    QProcessEnvironment env = environment();
+    if (!engineControlName.isEmpty())
+        env.insert(QStringLiteral("MEETING_SDK_CONTROL"), engineControlName);
+    client->setProcessEnvironment(env);
+    client->setWorkingDirectory(workDir());
+    client->setProcessChannelMode(QProcess::ForwardedChannels);
+    client->start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), arguments);
+    if (!client->waitForStarted())
+        return nullptr;
+    return client;
+}
+
 QByteArray KvRoadFixture::dayLog(const QString &prefix) const
 {
     return readFile(configHome() + QStringLiteral("/KIRAVO/") + prefix
                     + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
+}
+
+QStringList KvRoadFixture::loggedRows() const
+{
+    // The day log is in GB18030, like every local text of the client.
+    const QString log = QTextCodec::codecForName("GB18030")->toUnicode(dayLog());
+    const int at = log.lastIndexOf(QStringLiteral("**rows**"));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+    QStringList rows;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\"([^\"]*)\"")).globalMatch(line);
+    while (it.hasNext())
+        rows << it.next().captured(1);
+    return rows;
 }
 
 QList<qint64> KvRoadFixture::taggedProcesses() const

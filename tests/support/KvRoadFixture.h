@@ -29,6 +29,8 @@ public:
     // XDG_CONFIG_HOME of the started programs: their logs and kiravo.data live below it.
     QString configHome() const { return root() + QStringLiteral("/config"); }
     QString backendDataDir() const { return root() + QStringLiteral("/backend"); }
+    // The client's working folder: its kiravo.cfg goes there.
+    QString workDir() const { return root() + QStringLiteral("/work"); }
 
     // Starts kv-devserver on a free port with backendDataDir() and waits for its server.json.
     bool startBackend(const QStringList &extraArguments = {}, int waitMs = 20000);
@@ -48,8 +50,14 @@ public:
 
     // The system environment plus the tag and the private configuration home.
     QProcessEnvironment environment() const;
+    // Starts KIRAVO in workDir() with environment(), its output on the test's; engineControlName, when
+    // given, is the local socket its engine stand-in listens on. Null when it did not start.
+    std::unique_ptr<QProcess> startClient(const QStringList &arguments = {},
+                                          const QString &engineControlName = QString()) const;
     // The client's day log (prefix "" for KIRAVO's own, "upgrade_" for the upgrader's).
     QByteArray dayLog(const QString &prefix = QString()) const;
+    // The rows the my-meetings page logged at its last rebuild, in list order, as the log has them.
+    QStringList loggedRows() const;
 
     // Processes carrying this fixture's tag, the test process excluded.
     QList<qint64> taggedProcesses() const;

@@ -2,11 +2,20 @@
 
 #include "KvRoadFixture.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+namespace {
+// Designed places at screen scale 1, relative to the window's top-left corner.
+const QPoint kHomeJoinButton(700, 524);
+const QPoint kAccountField(700, 288);
+const QPoint kPasswordField(700, 441);
+} // namespace
 
 KvScreenDriver::KvScreenDriver(int waitMs)
     : m_waitMs(waitMs)
@@ -82,4 +91,54 @@ QJsonObject KvScreenDriver::engineControl(const QString &controlName, const QJso
             return {};
     }
     return QJsonDocument::fromJson(socket.readLine()).object();
+}
+
+std::unique_ptr<QProcess> KvScreenDriver::startSignedOutClient(KvRoadFixture &road, const QString &engineControlName)
+{
+    if (!QDir().mkpath(road.workDir()) || !road.startBackend() || !road.writeClientConfig(road.workDir())) {
+        qWarning("no backend or client configuration");
+        return nullptr;
+    }
+    std::unique_ptr<QProcess> client = road.startClient({}, engineControlName);
+    if (!client) {
+        qWarning("KIRAVO did not start");
+        return nullptr;
+    }
+    if (!findWindow(QStringLiteral("^KIRAVO$"))) {
+        qWarning("KIRAVO's window did not show");
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&] { return road.backendRequests(QStringLiteral("/api/oauth/v01/checkAccessToken.do")).size() == 1; },
+                         m_waitMs)) {
+        qWarning("the backend did not see the client's one token check");
+        return nullptr;
+    }
+    return client;
+}
+
+bool KvScreenDriver::signInByPassword(const KvRoadFixture &road, const QString &account, const QString &password,
+                                      const QString &engineControlName)
+{
+    // Signed out, the home page's join button leads to the sign-in page first.
+    click(kHomeJoinButton);
+    if (!QTest::qWaitFor([&] { return road.dayLog().contains("KvLoginFrame"); }, m_waitMs)) {
+        qWarning("the sign-in page did not show");
+        return false;
+    }
+    type(kAccountField, account);
+    type(kPasswordField, password);
+    key(QStringLiteral("Return"));
+    if (!QTest::qWaitFor([&] { return road.backendRequests(QStringLiteral("/api/oauth/v01/hloginSuccess.do")).size() == 1; },
+                         m_waitMs)) {
+        qWarning("the backend did not hear of the sign-in");
+        return false;
+    }
+    if (!engineControlName.isEmpty()
+        && !QTest::qWaitFor([&] { return engineControl(engineControlName, {{"cmd", "state"}}, m_waitMs)
+                                             .value(QStringLiteral("signedIn")).toBool(); },
+                            m_waitMs)) {
+        qWarning("the engine did not sign in");
+        return false;
+    }
+    return true;
 }
