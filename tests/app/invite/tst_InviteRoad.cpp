@@ -5,7 +5,6 @@
 #include "KvRoadFixture.h"
 #include "KvScreenDriver.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
@@ -23,8 +22,6 @@ const QString kDialogTitle = QStringLiteral("^(Invite participants|\u9080\u8bf7\
 
 // Places on the 1400x900 main window at screen scale 1, relative to its top-left corner.
 const QPoint kHomeJoinButton(700, 524);
-const QPoint kAccountField(700, 288);
-const QPoint kPasswordField(700, 441);
 const QPoint kMeetingIdField(865, 270);
 const QPoint kMeetingPasswordField(865, 390);
 // In the invite dialog: the middle of the first department's first cell, the step from cell to cell
@@ -83,31 +80,11 @@ void tst_InviteRoad::cleanup()
 
 void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
 {
-    const QString work = m_road->root() + "/work";
-    QVERIFY(QDir().mkpath(work));
-    QVERIFY(m_road->startBackend());
-    QVERIFY(m_road->writeClientConfig(work));
-
-    QProcess client;
-    QProcessEnvironment env = m_road->environment();
-    env.insert("MEETING_SDK_CONTROL", QString::fromLatin1(kControlName));
-    client.setProcessEnvironment(env);
-    client.setWorkingDirectory(work);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
-    QVERIFY(client.waitForStarted());
-
-    QVERIFY(m_screen.findWindow("^KIRAVO$"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
+    const std::unique_ptr<QProcess> client = m_screen.startSignedOutClient(*m_road, QString::fromLatin1(kControlName));
+    QVERIFY(client);
 
     // Sign in and join the booked meeting, as the join road does.
-    m_screen.click(kHomeJoinButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
-    m_screen.type(kAccountField, "demo");
-    m_screen.type(kPasswordField, "demo1234");
-    m_screen.key("Return");
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
+    QVERIFY(m_screen.signInByPassword(*m_road, "demo", "demo1234", QString::fromLatin1(kControlName)));
     m_screen.click(kHomeJoinButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvJoinMeetingFrame("), kStepWaitMs);
     const auto [conferenceId, guestPassword] = m_road->bookedMeeting(kMeetingSubject);
@@ -180,29 +157,9 @@ void tst_InviteRoad::inviteTwoColleaguesIntoARunningMeeting()
 // open on the contacts, and neither asks for departments.
 void tst_InviteRoad::personalAccountPicksFromContactsAndGroups()
 {
-    const QString work = m_road->root() + "/work";
-    QVERIFY(QDir().mkpath(work));
-    QVERIFY(m_road->startBackend());
-    QVERIFY(m_road->writeClientConfig(work));
-
-    QProcess client;
-    QProcessEnvironment env = m_road->environment();
-    env.insert("MEETING_SDK_CONTROL", QString::fromLatin1(kControlName));
-    client.setProcessEnvironment(env);
-    client.setWorkingDirectory(work);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
-    QVERIFY(client.waitForStarted());
-
-    QVERIFY(m_screen.findWindow("^KIRAVO$"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
-    m_screen.click(kHomeJoinButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
-    m_screen.type(kAccountField, "solo");
-    m_screen.type(kPasswordField, "solo1234");
-    m_screen.key("Return");
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
+    const std::unique_ptr<QProcess> client = m_screen.startSignedOutClient(*m_road, QString::fromLatin1(kControlName));
+    QVERIFY(client);
+    QVERIFY(m_screen.signInByPassword(*m_road, "solo", "solo1234", QString::fromLatin1(kControlName)));
 
     // The picker page: contacts first.
     m_screen.click(kHomeVideoButton);

@@ -6,7 +6,6 @@
 #include "KvRoadFixture.h"
 #include "KvScreenDriver.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
@@ -20,8 +19,6 @@ const QString kMeetingSubject = QStringLiteral("Quarterly planning");
 
 // Places on the 1400x900 window at screen scale 1, relative to its top-left corner.
 const QPoint kHomeJoinButton(700, 524);
-const QPoint kAccountField(700, 288);
-const QPoint kPasswordField(700, 441);
 const QPoint kMeetingIdField(865, 270);
 const QPoint kMeetingPasswordField(865, 390);
 
@@ -67,31 +64,10 @@ void tst_JoinRoad::cleanup()
 
 void tst_JoinRoad::joinABookedMeetingThenLeave()
 {
-    const QString work = m_road->root() + "/work";
-    QVERIFY(QDir().mkpath(work));
-    QVERIFY(m_road->startBackend());
-    QVERIFY(m_road->writeClientConfig(work));
+    const std::unique_ptr<QProcess> client = m_screen.startSignedOutClient(*m_road, QString::fromLatin1(kControlName));
+    QVERIFY(client);
 
-    QProcess client;
-    QProcessEnvironment env = m_road->environment();
-    env.insert("MEETING_SDK_CONTROL", QString::fromLatin1(kControlName));
-    client.setProcessEnvironment(env);
-    client.setWorkingDirectory(work);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
-    QVERIFY(client.waitForStarted());
-
-    QVERIFY(m_screen.findWindow("^KIRAVO$"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
-
-    // Signed out, the join button of the home page leads to the sign-in page first.
-    m_screen.click(kHomeJoinButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
-    m_screen.type(kAccountField, "demo");
-    m_screen.type(kPasswordField, "demo1234");
-    m_screen.key("Return");
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
+    QVERIFY(m_screen.signInByPassword(*m_road, "demo", "demo1234", QString::fromLatin1(kControlName)));
 
     // Signed in, the home page's join button opens the join page.
     m_screen.click(kHomeJoinButton);
