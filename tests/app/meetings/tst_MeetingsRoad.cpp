@@ -6,11 +6,9 @@
 #include "KvRoadFixture.h"
 #include "KvScreenDriver.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTextCodec>
 #include <QtTest>
 
 #include <memory>
@@ -21,9 +19,6 @@ constexpr const char *kControlName = "kv_meetings_road";
 
 // Places on the 1400x900 window at screen scale 1, relative to its top-left corner.
 const QPoint kHomeVideoButton(237, 524);
-const QPoint kHomeJoinButton(700, 524);
-const QPoint kAccountField(700, 288);
-const QPoint kPasswordField(700, 441);
 const QPoint kAddChip(558, 558);
 const QPoint kCalendarButton(1184, 413);
 const QPoint kStartButton(865, 707);
@@ -75,8 +70,6 @@ private:
     // The window alone, 1400x900 at its place on the screen.
     bool shoot(const QString &name) { return m_screen.shoot(QStringLiteral(KV_ARTIFACT_DIR), name, QRect(0, 0, 1400, 900)); }
     QJsonObject lastBody(const QString &path) const;
-    // The rows the my-meetings page logged at its last rebuild, in list order, as the log has them.
-    QStringList loggedRows() const;
 
     std::unique_ptr<KvRoadFixture> m_road;
     std::unique_ptr<QProcess> m_client;
@@ -103,47 +96,11 @@ QJsonObject tst_MeetingsRoad::lastBody(const QString &path) const
     return QJsonDocument::fromJson(requests.last().toObject().value("body").toString().toUtf8()).object();
 }
 
-QStringList tst_MeetingsRoad::loggedRows() const
-{
-    // The day log is in GB18030, like every local text of the client.
-    const QString log = QTextCodec::codecForName("GB18030")->toUnicode(m_road->dayLog());
-    const int at = log.lastIndexOf(QStringLiteral("**rows**"));
-    if (at < 0)
-        return {};
-    const QString line = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
-    QStringList rows;
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\"([^\"]*)\"")).globalMatch(line);
-    while (it.hasNext())
-        rows << it.next().captured(1);
-    return rows;
-}
-
 void tst_MeetingsRoad::startSignedIn()
 {
-    const QString work = m_road->root() + "/work";
-    QVERIFY(QDir().mkpath(work));
-    QVERIFY(m_road->startBackend());
-    QVERIFY(m_road->writeClientConfig(work));
-
-    m_client = std::make_unique<QProcess>();
-    QProcessEnvironment env = m_road->environment();
-    env.insert("MEETING_SDK_CONTROL", QString::fromLatin1(kControlName));
-    m_client->setProcessEnvironment(env);
-    m_client->setWorkingDirectory(work);
-    m_client->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_client->start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
-    QVERIFY(m_client->waitForStarted());
-
-    QVERIFY(m_screen.findWindow("^KIRAVO$"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
-
-    click(kHomeJoinButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
-    type(kAccountField, "demo");
-    type(kPasswordField, "demo1234");
-    run("xdotool", {"key", "Return"});
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/hloginSuccess.do").size(), 1, kStepWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(engineControl({{"cmd", "state"}}).value("signedIn").toBool(), kStepWaitMs);
+    m_client = m_screen.startSignedOutClient(*m_road, QString::fromLatin1(kControlName));
+    QVERIFY(m_client);
+    QVERIFY(m_screen.signInByPassword(*m_road, "demo", "demo1234", QString::fromLatin1(kControlName)));
 }
 
 void tst_MeetingsRoad::instantMeetingWithTwoAttendees()
@@ -229,7 +186,7 @@ void tst_MeetingsRoad::reserveThenCancelFromTheList()
     const QJsonObject booking = lastBody("/api/oauth/v01/conferences.do");
     QCOMPARE(booking.value("subject").toString(), kReservedSubject);
     QStringList rows;
-    QTRY_VERIFY_WITH_TIMEOUT((rows = loggedRows()).join('|').contains(kReservedRowSubject), kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((rows = m_road->loggedRows()).join('|').contains(kReservedRowSubject), kStepWaitMs);
     int index = -1;
     for (int i = 0; i < rows.size(); ++i) {
         if (rows.at(i).contains(kReservedRowSubject))
@@ -274,7 +231,7 @@ void tst_MeetingsRoad::reserveThenCancelFromTheList()
     QCOMPARE(lastBody("/api/oauth/v01/conferencefinish.do").value("conferenceid").toString(), conferenceId);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/engineMeeting/list.do").size() > listQueries,
                              kStepWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!loggedRows().join('|').contains(kReservedRowSubject), kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_road->loggedRows().join('|').contains(kReservedRowSubject), kStepWaitMs);
     QTest::qWait(500);
     QVERIFY(shoot("meetings-road-list-cancelled.png"));
 }

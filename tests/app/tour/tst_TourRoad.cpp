@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTextCodec>
 #include <QtTest>
 
 #include <cmath>
@@ -99,7 +98,6 @@ private:
     // The code the backend last sent to this address, empty when none.
     QString verificationCode(const QString &address) const;
     int requests(const char *api) const;
-    QStringList loggedRows() const;
 
     std::unique_ptr<KvRoadFixture> m_road;
     std::unique_ptr<QProcess> m_client;
@@ -206,41 +204,17 @@ int tst_TourRoad::requests(const char *api) const
     return m_road->backendRequests(QStringLiteral("/api/oauth/v01/") + QLatin1String(api)).size();
 }
 
-QStringList tst_TourRoad::loggedRows() const
-{
-    // The day log is in GB18030, like every local text of the client.
-    const QString log = QTextCodec::codecForName("GB18030")->toUnicode(m_road->dayLog());
-    const int at = log.lastIndexOf(QStringLiteral("**rows**"));
-    if (at < 0)
-        return {};
-    const QString line = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
-    QStringList rows;
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\"([^\"]*)\"")).globalMatch(line);
-    while (it.hasNext())
-        rows << it.next().captured(1);
-    return rows;
-}
 
 void tst_TourRoad::tour()
 {
-    const QString work = m_road->root() + "/work";
-    QVERIFY(QDir().mkpath(work));
-    QVERIFY(m_road->startBackend());
-    QVERIFY(m_road->writeClientConfig(work));
-    m_client = std::make_unique<QProcess>();
-    m_client->setProcessEnvironment(m_road->environment());
-    m_client->setWorkingDirectory(work);
-    m_client->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_client->start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
-    QVERIFY(m_client->waitForStarted());
+    m_client = m_screen.startSignedOutClient(*m_road);
+    QVERIFY(m_client);
 
     // Signed out, on a window of the designed size scaled to the screen.
-    QVERIFY(m_screen.findWindow("^KIRAVO$"));
     const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", m_screen.window()});
     QVERIFY2(geometry.contains(QStringLiteral("WIDTH=%1").arg(at(QPoint(kDesignWindow.width(), 0)).x())) &&
                  geometry.contains(QStringLiteral("HEIGHT=%1").arg(at(QPoint(0, kDesignWindow.height())).y())),
              qPrintable(geometry));
-    QTRY_COMPARE_WITH_TIMEOUT(requests("checkAccessToken.do"), 1, kStepWaitMs);
     QVERIFY(reached("KvMainFrame"));
     QVERIFY(shoot("home"));
     click(kHomeVideoButton);
@@ -320,7 +294,7 @@ void tst_TourRoad::tour()
     click(kNavigationMyMeetings);
     QVERIFY(reached("KvMyMeetingsFrame"));
     QStringList rows;
-    QTRY_VERIFY_WITH_TIMEOUT((rows = loggedRows()).join('|').contains(kDetailsSubject), kStepWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((rows = m_road->loggedRows()).join('|').contains(kDetailsSubject), kStepWaitMs);
     int index = 0;
     while (!rows.at(index).contains(kDetailsSubject))
         ++index;
