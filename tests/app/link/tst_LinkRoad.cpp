@@ -18,7 +18,6 @@
 
 namespace {
 constexpr int kStepWaitMs = 20000;
-const QString kKiravo = QStringLiteral(KV_BIN_DIR "/KIRAVO");
 const QString kMeetingLogin = QStringLiteral("/api/oauth/v01/engineMeetingLogin.do");
 const QString kSignedIn = QStringLiteral("/api/oauth/v01/hloginSuccess.do");
 const QString kTokenCheck = QStringLiteral("/api/oauth/v01/checkAccessToken.do");
@@ -52,8 +51,6 @@ private slots:
     void linkHandedOverDuringVersionCheck();
 
 private:
-    // Starts KIRAVO from the work folder with these arguments.
-    void startClient(QProcess &client, const QStringList &arguments);
     void signIn();
     // Presses Join on the join page and checks the meeting login the backend received.
     void joinAndCheckMeetingLogin();
@@ -61,15 +58,13 @@ private:
 
     std::unique_ptr<KvRoadFixture> m_road;
     KvScreenDriver m_screen{kStepWaitMs};
-    QString m_work;
 };
 
 void tst_LinkRoad::init()
 {
     m_road = std::make_unique<KvRoadFixture>("KV_LINK_ROAD_TAG");
     QVERIFY(m_road->isValid());
-    m_work = m_road->root() + "/work";
-    QVERIFY(QDir().mkpath(m_work));
+    QVERIFY(QDir().mkpath(m_road->workDir()));
     QStringList backendArguments;
     if (QByteArray(QTest::currentTestFunction()) == "linkHandedOverDuringVersionCheck") {
         // An upgrade announced once, so the first start waits in the version check's box.
@@ -77,21 +72,12 @@ void tst_LinkRoad::init()
         backendArguments << "--upgrade" << "optional";
     }
     QVERIFY(m_road->startBackend(backendArguments));
-    QVERIFY(m_road->writeClientConfig(m_work));
+    QVERIFY(m_road->writeClientConfig(m_road->workDir()));
 }
 
 void tst_LinkRoad::cleanup()
 {
     m_road.reset();
-}
-
-void tst_LinkRoad::startClient(QProcess &client, const QStringList &arguments)
-{
-    client.setProcessEnvironment(m_road->environment());
-    client.setWorkingDirectory(m_work);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(kKiravo, arguments);
-    QVERIFY(client.waitForStarted());
 }
 
 void tst_LinkRoad::signIn()
@@ -118,8 +104,8 @@ void tst_LinkRoad::joinAndCheckMeetingLogin()
 
 void tst_LinkRoad::firstStartSignedOutSignsInThenFillsJoinPage()
 {
-    QProcess client;
-    startClient(client, {kLink});
+    const std::unique_ptr<QProcess> client = m_road->startClient({kLink});
+    QVERIFY(client);
     QVERIFY(m_screen.findWindow("^KIRAVO$"));
 
     // Nobody is signed in: the sign-in page comes first.
@@ -137,8 +123,8 @@ void tst_LinkRoad::firstStartSignedOutSignsInThenFillsJoinPage()
 
 void tst_LinkRoad::laterStartHandsLinkToRunningClient()
 {
-    QProcess client;
-    startClient(client, {});
+    const std::unique_ptr<QProcess> client = m_road->startClient();
+    QVERIFY(client);
     QVERIFY(m_screen.findWindow("^KIRAVO$"));
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests(kTokenCheck).size(), 1, kStepWaitMs);
     // Signed out, the home page's join button leads to the sign-in page; signed in, home again.
@@ -169,11 +155,11 @@ void tst_LinkRoad::laterStartHandsLinkToRunningClient()
     QVERIFY(shoot("link-road-covered.png"));
 
     // The browser starts a second client with the link: it hands the link over and ends.
-    QProcess later;
-    startClient(later, {kLink});
-    QVERIFY(later.waitForFinished(kStepWaitMs));
-    QCOMPARE(later.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(later.exitCode(), 0);
+    const std::unique_ptr<QProcess> later = m_road->startClient({kLink});
+    QVERIFY(later);
+    QVERIFY(later->waitForFinished(kStepWaitMs));
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("The value is: " + kLink.toUtf8()), kStepWaitMs);
 
     // The running client is above the covering window again ...
@@ -190,17 +176,17 @@ void tst_LinkRoad::laterStartHandsLinkToRunningClient()
 
 void tst_LinkRoad::linkHandedOverDuringVersionCheck()
 {
-    QProcess client;
-    startClient(client, {});
+    const std::unique_ptr<QProcess> client = m_road->startClient();
+    QVERIFY(client);
     // The upgrade box, before any main window.
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains(" slotRequestResult 0"), kStepWaitMs);
     KvScreenDriver box(kStepWaitMs);
     QVERIFY(box.findWindow("^KIRAVO$"));
 
-    QProcess later;
-    startClient(later, {kLink});
-    QVERIFY(later.waitForFinished(kStepWaitMs));
-    QCOMPARE(later.exitCode(), 0);
+    const std::unique_ptr<QProcess> later = m_road->startClient({kLink});
+    QVERIFY(later);
+    QVERIFY(later->waitForFinished(kStepWaitMs));
+    QCOMPARE(later->exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("The value is: " + kLink.toUtf8()), kStepWaitMs);
 
     // The user declines the upgrade; the window opens and takes up the link: sign-in, then the page.
