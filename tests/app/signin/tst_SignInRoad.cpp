@@ -3,11 +3,10 @@
 // stand-in signs in with the user's meeting account and the backend hears of it; closing the window
 // and answering "Yes" signs the engine out and ends the client.
 #include "KvRoadFixture.h"
+#include "KvScreenDriver.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -37,10 +36,8 @@ private slots:
     void signInByPasswordThenClose();
 
 private:
-    void click(const QPoint &place);
-
     std::unique_ptr<KvRoadFixture> m_road;
-    QPoint m_window;
+    KvScreenDriver m_screen{kStepWaitMs};
 };
 
 void tst_SignInRoad::init()
@@ -55,49 +52,22 @@ void tst_SignInRoad::cleanup()
     m_road.reset();
 }
 
-void tst_SignInRoad::click(const QPoint &place)
-{
-    const QPoint at = m_window + place;
-    run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
 void tst_SignInRoad::signInByPasswordThenClose()
 {
-    const QString work = m_road->root() + "/work";
-    QVERIFY(QDir().mkpath(work));
-    QVERIFY(m_road->startBackend());
-    QVERIFY(m_road->writeClientConfig(work));
-
-    QProcess client;
-    client.setProcessEnvironment(m_road->environment());
-    client.setWorkingDirectory(work);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(QStringLiteral(KV_BIN_DIR "/KIRAVO"), {});
-    QVERIFY(client.waitForStarted());
-
     // A new user: the window opens signed out on the home page.
-    QString window;
-    QTRY_VERIFY_WITH_TIMEOUT(!(window = run("xdotool", {"search", "--onlyvisible", "--name", "^KIRAVO$"})).isEmpty(),
-                             kStepWaitMs);
-    window = window.split('\n').first();
+    const std::unique_ptr<QProcess> client = m_screen.startSignedOutClient(*m_road);
+    QVERIFY(client);
+    const QString window = m_screen.window();
     const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", window});
-    QRegularExpressionMatch x = QRegularExpression("X=(\\d+)").match(geometry);
-    QRegularExpressionMatch y = QRegularExpression("Y=(\\d+)").match(geometry);
-    QVERIFY2(x.hasMatch() && y.hasMatch(), qPrintable(geometry));
-    m_window = QPoint(x.captured(1).toInt(), y.captured(1).toInt());
     QVERIFY2(geometry.contains("WIDTH=1400") && geometry.contains("HEIGHT=900"), qPrintable(geometry));
-    QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/checkAccessToken.do").size(), 1, kStepWaitMs);
 
     // The video-meeting button leads a signed-out user to the sign-in page (the title bar moves with it).
-    click(kVideoMeetingButton);
+    m_screen.click(kVideoMeetingButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_road->dayLog().contains("KvLoginFrame"), kStepWaitMs);
 
-    run("xdotool", {"windowfocus", window});
-    click(kAccountField);
-    run("xdotool", {"type", "--delay", "20", "demo"});
-    click(kPasswordField);
-    run("xdotool", {"type", "--delay", "20", "demo1234"});
-    run("xdotool", {"key", "Return"});
+    m_screen.type(kAccountField, "demo");
+    m_screen.type(kPasswordField, "demo1234");
+    m_screen.key("Return");
 
     // Backend sign-in, the engine's sign-in with the meeting account, and the backend told of it.
     QTRY_COMPARE_WITH_TIMEOUT(m_road->backendRequests("/api/oauth/v01/login.do").size(), 1, kStepWaitMs);
@@ -111,12 +81,12 @@ void tst_SignInRoad::signInByPasswordThenClose()
     QVERIFY(!stored.value("userToken").toString().isEmpty());
 
     // Closing asks first; "Yes" signs the engine out, ends it and ends the client.
-    click(kCloseButton);
+    m_screen.click(kCloseButton);
     // The box is the client's other visible window (its title is translated).
     QString box;
     const auto findBox = [&] {
         const QStringList windows =
-            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(client.processId())}).split('\n');
+            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(client->processId())}).split('\n');
         for (const QString &candidate : windows) {
             if (!candidate.isEmpty() && candidate != window)
                 box = candidate;
@@ -126,9 +96,9 @@ void tst_SignInRoad::signInByPasswordThenClose()
     QTRY_VERIFY_WITH_TIMEOUT(findBox(), kStepWaitMs);
     run("xdotool", {"windowfocus", box});
     run("xdotool", {"key", "alt+y"});
-    QVERIFY(client.waitForFinished(kStepWaitMs));
-    QCOMPARE(client.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(client.exitCode(), 0);
+    QVERIFY(client->waitForFinished(kStepWaitMs));
+    QCOMPARE(client->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(client->exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SignInRoad)
