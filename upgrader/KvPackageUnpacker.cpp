@@ -148,8 +148,13 @@ QString KvPackageUnpacker::entryProblem(const QString &entryName, bool isSymboli
     if (entryName.contains(QLatin1Char(':')))
         return QStringLiteral("drive or stream name");
     const QStringList steps = entryName.split(QRegularExpression(QStringLiteral("[/\\\\]")));
-    if (steps.contains(QStringLiteral("..")))
-        return QStringLiteral("parent step");
+    // Windows drops trailing dots and spaces from a name, so ".. " or "..." would climb like "..";
+    // a step made only of dots and spaces is never a real file of ours.
+    static const QRegularExpression dotsAndSpaces(QStringLiteral("^[. ]{2,}$"));
+    for (const QString &step : steps) {
+        if (dotsAndSpaces.match(step).hasMatch())
+            return QStringLiteral("parent step");
+    }
     return QString();
 }
 

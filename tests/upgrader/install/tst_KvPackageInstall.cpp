@@ -76,6 +76,10 @@ void tst_KvPackageInstall::entryNames_data()
     QTest::newRow("parent") << "../x" << false << false;
     QTest::newRow("parent inside") << "a/../../x" << false << false;
     QTest::newRow("parent backslash") << "a\\..\\..\\x" << false << false;
+    QTest::newRow("parent with a trailing space") << "a/.. /x" << false << false;
+    QTest::newRow("three dots") << "a/.../x" << false << false;
+    QTest::newRow("dot space dot") << ". ./x" << false << false;
+    QTest::newRow("current step") << "a/./x" << false << true;
     QTest::newRow("absolute") << "/etc/x" << false << false;
     QTest::newRow("absolute backslash") << "\\x" << false << false;
     QTest::newRow("drive") << "C:/x" << false << false;
