@@ -40,5 +40,6 @@ if [ "$(cat "$BROWSER_DIR/node_modules/.kv-lock-sum" 2>/dev/null)" != "$lock_sum
 fi
 
 BUILD_DIR=${KV_BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-Release} > /dev/null
+# Every folder, whatever a hand build left in the cache: the suite must cover them all.
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-Release} -DKV_SKIP_DIRS= > /dev/null
 cmake --build "$BUILD_DIR" -j "$(nproc)"
