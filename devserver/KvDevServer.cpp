@@ -37,21 +37,23 @@ const int kAdminTokenBytes = 32;
 // How often stopping cuts the connections again while workers are still finishing.
 const int kDrainPollMs = 20;
 
+// In the client's language, naming its buttons as the client shows them: the page sits inside the
+// client's own window.
 const char* const kHelpPage = R"HTML(<!DOCTYPE html>
-<html lang="en"><head><meta charset="utf-8"><title>KIRAVO help centre</title>
+<html lang="zh-CN"><head><meta charset="utf-8"><title>KIRAVO 帮助中心</title>
 <style>body{font-family:sans-serif;margin:32px;color:#223;max-width:760px}h1{color:#2f80ed}h2{margin-top:28px}</style>
 </head><body>
-<h1>KIRAVO help centre</h1>
-<p>Answers to common questions about KIRAVO meetings.</p>
-<h2>How do I start a meeting?</h2>
-<p>Sign in, choose <b>Video Meeting</b>, add attendees if you like, and press <b>Start Conference</b>.</p>
-<h2>How do I join a meeting?</h2>
-<p>Choose <b>Join Meeting</b>, type the meeting ID and its password, and press <b>Join Conference</b>.</p>
-<h2>Where do I see my reserved meetings?</h2>
-<p>Under <b>My Meetings</b>, ordered by their start time. Each row shows its details and an invitation to copy.</p>
-<h2>What limits does my plan set?</h2>
-<p>The personal centre shows your company's service plan: meeting minutes, participants per meeting and rooms.</p>
-<h2>帮助</h2>
+<h1>KIRAVO 帮助中心</h1>
+<p>关于 KIRAVO 会议的常见问题。</p>
+<h2>如何发起会议？</h2>
+<p>登录后选择<b>视频会议</b>，可以添加参会人，然后点击<b>开始会议</b>。</p>
+<h2>如何加入会议？</h2>
+<p>选择<b>加入会议</b>，输入会议ID和会议密码，然后点击<b>加入会议</b>。</p>
+<h2>在哪里查看已预约的会议？</h2>
+<p>在<b>我的会议</b>中，按开始时间排列。每一行都可以查看详情，并复制会议邀请。</p>
+<h2>我的套餐有哪些限制？</h2>
+<p>个人中心的<b>套餐信息</b>显示贵公司的服务套餐：会议时长、每场会议的参会人数和会议室数量。</p>
+<h2>其他问题</h2>
 <p>如有其他问题，请联系您的管理员。</p>
 </body></html>
 )HTML";
