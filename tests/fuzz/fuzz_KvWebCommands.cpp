@@ -48,19 +48,6 @@ enum StateBit : uint8_t {
     TokenValid = 1 << 7,
 };
 
-UserInfo demoUser()
-{
-    UserInfo user;
-    user.id = QStringLiteral("u1");
-    user.accessToken = QStringLiteral("tok-a");
-    user.account = QStringLiteral("alice");
-    user.userName = QStringLiteral("Alice");
-    user.meetingAccountVo.account = QStringLiteral("kv8001");
-    user.meetingAccountVo.password = QStringLiteral("pw8001");
-    user.meetingAccountVo.sip = QStringLiteral("8001");
-    return user;
-}
-
 void arrange(uint8_t bits)
 {
     KvSession &session = KvSession::instance();
@@ -70,7 +57,7 @@ void arrange(uint8_t bits)
     session.markEngineSignedIn(bits & EngineSignedIn);
     session.markSignedIn(bits & BackendSignedIn);
     if (bits & User)
-        session.adoptUser(demoUser());
+        session.adoptUser(kvFakeSignedInUser());
     session.markTokenValid(bits & TokenValid);
     if (bits & InConference) {
         KvConferenceState::instance().state = KvConferenceState::InConference;

@@ -6,8 +6,23 @@
 #include "view/KvMainWindowView.h"
 #include "session/KvSessionCaches.h"
 #include "web/KvWebPageNotices.h"
+#include "records/UserInfo.h"
 
 #include <QStringList>
+
+// A signed-in user with a meeting account, as the backend would describe him.
+inline UserInfo kvFakeSignedInUser()
+{
+    UserInfo user;
+    user.id = QStringLiteral("u1");
+    user.accessToken = QStringLiteral("tok-a");
+    user.account = QStringLiteral("alice");
+    user.userName = QStringLiteral("Alice");
+    user.meetingAccountVo.account = QStringLiteral("kv8001");
+    user.meetingAccountVo.password = QStringLiteral("pw8001");
+    user.meetingAccountVo.sip = QStringLiteral("8001");
+    return user;
+}
 
 // Every call as one line "name:argument".
 struct KvFakeView final : KvMainWindowView {

@@ -98,19 +98,6 @@ QString requests()
     return parts.join(QLatin1Char(' '));
 }
 
-UserInfo demoUser()
-{
-    UserInfo user;
-    user.id = QStringLiteral("u1");
-    user.accessToken = QStringLiteral("tok-a");
-    user.account = QStringLiteral("alice");
-    user.userName = QStringLiteral("Alice");
-    user.meetingAccountVo.account = QStringLiteral("kv8001");
-    user.meetingAccountVo.password = QStringLiteral("pw8001");
-    user.meetingAccountVo.sip = QStringLiteral("8001");
-    return user;
-}
-
 // The client's state before a command, as one word list: "token=X", "init", "signedIn" (engine),
 // "backend" (backend sign-in), "user" (current user with a meeting account), "meeting" (conference
 // state 1), "pendingCreate" (the running meeting's create request).
@@ -127,7 +114,7 @@ void arrange(const QStringList &state)
         else if (word == QLatin1String("backend"))
             session.markSignedIn(true);
         else if (word == QLatin1String("user"))
-            session.adoptUser(demoUser());
+            session.adoptUser(kvFakeSignedInUser());
         else if (word == QLatin1String("tokenValid"))
             session.markTokenValid(true);
         else if (word == QLatin1String("meeting"))
