@@ -48,8 +48,7 @@ KvDownLoadNetwork::KvDownLoadNetwork(QObject *parent)
 
 KvDownLoadNetwork::~KvDownLoadNetwork()
 {
-    // The replies go with the access manager after this object's own part is gone: silence them first.
-    disconnect(accessManager(), nullptr, this, nullptr);
+    // The replies would go with the base part, after this object's own part is gone: end them now.
     abortAll();
 }
 
@@ -71,7 +70,7 @@ void KvDownLoadNetwork::download(const QString &url, const QString &localPath)
     KV_TRACE(kLogSource, "KvDownLoadNetwork::download")
         << "**" << KvLogRedaction::redact(request.url().toString()) << "**" << localPath << "**";
 
-    QNetworkReply *reply = accessManager()->get(request);
+    QNetworkReply *reply = adoptReply(accessManager()->get(request));
     // An endless or huge "picture" is abandoned like a failed transfer.
     limitAnswerSize(reply, kLogSource);
     connect(reply, &QNetworkReply::errorOccurred, this, &KvDownLoadNetwork::slotReplyError);

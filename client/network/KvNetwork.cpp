@@ -57,12 +57,25 @@ void trustConfiguredAuthorities(QSslConfiguration &ssl)
 
 KvNetwork::KvNetwork(QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
 {
-    connect(m_manager, &QNetworkAccessManager::finished, this, &KvNetwork::finishedSlot);
+    // Made now rather than on the first request: process-wide objects go in the reverse order of
+    // their making, so the manager outlives every request object and the replies they own.
+    accessManager();
 }
 
 KvNetwork::~KvNetwork() = default;
+
+QNetworkAccessManager *KvNetwork::accessManager()
+{
+    return KvProcessWide<QNetworkAccessManager>::instance();
+}
+
+QNetworkReply *KvNetwork::adoptReply(QNetworkReply *reply)
+{
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishedSlot(reply); });
+    return reply;
+}
 
 void KvNetwork::setTransferTimeout(int milliseconds)
 {
@@ -194,19 +207,20 @@ QNetworkReply *KvNetwork::request(const QString &baseUrl, const QString &apiPath
     QNetworkReply *reply = nullptr;
     switch (type) {
     case Get:
-        reply = m_manager->get(request);
+        reply = accessManager()->get(request);
         break;
     case Put:
-        reply = m_manager->put(request, bytes);
+        reply = accessManager()->put(request, bytes);
         break;
     case Head:
-        reply = m_manager->head(request);
+        reply = accessManager()->head(request);
         break;
     case Post:
     default:
-        reply = m_manager->post(request, bytes);
+        reply = accessManager()->post(request, bytes);
         break;
     }
+    adoptReply(reply);
     limitAnswerSize(reply, kLogSource);
     // The transfer time-out only counts silence; a trickling server would hold the request for ever.
     auto *deadline = new QTimer(reply);

@@ -27,6 +27,10 @@ class QNetworkRequest;
 // The log holds answers redacted and cut to logExcerptLimit() bytes plus their total size.
 // Certificates are verified against the system authorities plus KvSettings::caFile. GUI thread only;
 // several requests may be in flight on one object, each completing on its own.
+// Every request object sends through the process's one access manager: one HTTP thread and one pool
+// of kept-alive connections for the whole client instead of a thread, a TLS handshake and their
+// memory per object. A reply belongs to the object that sent it: only that object hears of it, and
+// it is abandoned when that object goes.
 class KvNetwork : public QObject
 {
     Q_OBJECT
@@ -97,7 +101,11 @@ protected:
     static bool wasTooLarge(const QNetworkReply *reply);
     // The transport failure text of a failed reply (time-outs as 504, oversized answers as 0).
     static QString transportErrorText(const QNetworkReply *reply);
-    QNetworkAccessManager *accessManager() const { return m_manager; }
+    // The process's access manager; made with the first request object.
+    static QNetworkAccessManager *accessManager();
+    // Makes a reply of accessManager() this object's: its completion reaches this object's
+    // finishedSlot(), and it is deleted (aborted) with this object. Returns the reply.
+    QNetworkReply *adoptReply(QNetworkReply *reply);
 
     // Parses and logs an answer inside a parser.
     static QJsonObject readAnswer(const QString &response, const char *source, const char *function);
@@ -112,7 +120,4 @@ protected:
 
 protected slots:
     virtual void finishedSlot(QNetworkReply *reply);
-
-private:
-    QNetworkAccessManager *m_manager;
 };

@@ -300,6 +300,43 @@ private slots:
         QVERIFY(KvSession::instance().tokenValid()); // only the endpoints that say so clear it
     }
 
+    // Request objects share one access manager, yet each hears only of its own replies, in whatever
+    // order they finish, and one that goes with a reply in flight takes it along unanswered.
+    void requestObjectsKeepTheirOwnAnswers()
+    {
+        const QString slowPath = QStringLiteral("/api/oauth/v01/slow.do");
+        const QString hangingPath = QStringLiteral("/api/oauth/v01/hanging.do");
+        KvTestReply slow = KvTestReply::json(R"({"resultCode":200,"from":"slow"})");
+        slow.delayMs = 300;
+        m_backend->server.setReply(slowPath, slow);
+        m_backend->server.setReply(QLatin1String(kPath), KvTestReply::json(R"({"resultCode":200,"from":"fast"})"));
+        KvTestReply hanging = KvTestReply::json(R"({"resultCode":200})");
+        hanging.hang = true;
+        m_backend->server.setReply(hangingPath, hanging);
+
+        ProbeNetwork slowNetwork;
+        ProbeNetwork fastNetwork;
+        auto *goneNetwork = new ProbeNetwork;
+        QSignalSpy slowAnswers(&slowNetwork, &KvNetwork::requstSuccessSig);
+        QSignalSpy fastAnswers(&fastNetwork, &KvNetwork::requstSuccessSig);
+        QSignalSpy goneAnswers(goneNetwork, &KvNetwork::requstFailedSig);
+        slowNetwork.send(KvNetwork::Post, slowPath, {});
+        fastNetwork.send(KvNetwork::Post, QLatin1String(kPath), {});
+        goneNetwork->send(KvNetwork::Post, hangingPath, {});
+        QTRY_COMPARE(m_backend->server.requestCount(), 3);
+        delete goneNetwork;
+
+        QTRY_COMPARE(slowAnswers.count(), 1);
+        QTest::qWait(50); // anything misdelivered would be queued by now
+        QCOMPARE(fastAnswers.count(), 1);
+        QVERIFY(fastAnswers.first().first().toString().contains(QLatin1String("fast")));
+        QVERIFY(slowAnswers.first().first().toString().contains(QLatin1String("slow")));
+        QCOMPARE(slowNetwork.parsed, 1);
+        QCOMPARE(fastNetwork.parsed, 1);
+        QCOMPARE(goneAnswers.count(), 0);
+        m_backend->server.releaseHangs();
+    }
+
     // A server the client must not trust is refused before any request reaches it.
     void certificatesAreVerified_data()
     {
