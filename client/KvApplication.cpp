@@ -102,7 +102,7 @@ bool KvApplication::registerResourceFile(const QByteArray &expectedSha256, const
     const QFileInfo info(file);
     QFile input(file);
     if (info.isFile() && info.size() <= kResourceFileSizeLimit && input.open(QIODevice::ReadOnly))
-        data = input.read(kResourceFileSizeLimit + 1);
+        data = input.read(info.size() + 1); // a file that grew since is refused by its digest
     if (data.isEmpty() || data.size() > kResourceFileSizeLimit) {
         qDebug() << "resource file missing or unreadable:" << file;
     } else if (!hasDigest(data, expectedSha256)) {

@@ -2,11 +2,11 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 
 KvHomeButton::KvHomeButton(const QString &picture, QWidget *parent)
     : QPushButton(parent)
     , m_picture(picture)
+    , m_renderer(picture)
 {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
@@ -23,20 +23,9 @@ QRect KvHomeButton::textRect() const
 void KvHomeButton::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
-    if (m_rendered.size() != pixels) {
-        m_rendered = QPixmap(pixels);
-        m_rendered.fill(Qt::transparent);
-        QSvgRenderer renderer(m_picture);
-        QPainter painter(&m_rendered);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        renderer.render(&painter);
-        m_rendered.setDevicePixelRatio(ratio);
-    }
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.drawPixmap(0, 0, m_rendered);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    m_renderer.render(&painter, QRectF(rect()));
     if (isDown() || underMouse()) {
         // A light veil over the tile (whose corners are rounded by 36 of 320) while pointed at.
         const qreal radius = width() * 36.0 / kDesignSide;

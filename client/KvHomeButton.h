@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QPixmap>
 #include <QPushButton>
+#include <QSvgRenderer>
 
 // A big button of the home page: its picture (an SVG tile without words) drawn at the button's own
 // size, so it stays crisp on every screen, and the button's text, translatable like any other, in
-// the tile's lower part.
+// the tile's lower part. The picture is drawn afresh on each paint (a few simple shapes) rather
+// than kept as a pixmap of the tile, which held 400 KiB per tile.
 class KvHomeButton final : public QPushButton
 {
     Q_OBJECT
@@ -31,5 +32,5 @@ protected:
 
 private:
     QString m_picture;
-    QPixmap m_rendered;
+    QSvgRenderer m_renderer; // the parsed picture
 };

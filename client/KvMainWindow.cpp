@@ -45,7 +45,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSystemTrayIcon>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 constexpr const char *kLogSource = "KvMainWindow";
@@ -78,11 +77,17 @@ void fitTitleBarButtons(KvTitleBar *bar)
     }
 }
 
-QImage decodeBackground(const QSize &size)
+// The JPEG decoder reads little more than each block's average at this fraction, so the small
+// picture is cheap to make and as smooth as the large one.
+constexpr int kBackgroundFraction = 8;
+
+QPixmap decodeBackground()
 {
     QImageReader reader(QString::fromLatin1(KvMainWindow::kBackground));
-    reader.setScaledSize(size);
-    return reader.read();
+    const QSize full = reader.size();
+    if (full.isValid())
+        reader.setScaledSize((full / kBackgroundFraction).expandedTo(QSize(1, 1)));
+    return QPixmap::fromImage(reader.read());
 }
 
 KvNavigationState &navigation()
@@ -133,9 +138,6 @@ KvMainWindow::KvMainWindow(KvEngineCalls *engine, KvSessionCaches *caches, QWidg
     buildPages();
     buildPersonalButton();
     layOutForScreen();
-    // Once the window has its size; the pages' polish and the engine start run meanwhile.
-    m_backgroundDecoding = true;
-    m_backgroundDecode = QtConcurrent::run(decodeBackground, size());
 
     navigation().currentPage = KvNavigationState::HomePage;
     m_session->start();
@@ -144,7 +146,6 @@ KvMainWindow::KvMainWindow(KvEngineCalls *engine, KvSessionCaches *caches, QWidg
 KvMainWindow::~KvMainWindow()
 {
     delete m_inviteDlg;
-    m_backgroundDecode.waitForFinished();
 }
 
 void KvMainWindow::buildTrayIcon()
@@ -540,18 +541,11 @@ void KvMainWindow::closeEvent(QCloseEvent *event)
 void KvMainWindow::paintEvent(QPaintEvent *event)
 {
     KvDialogBase::paintEvent(event);
-    if (m_backgroundSize != size()) {
-        m_backgroundSize = size();
-        // A size other than the one decoded for (a maximized window) decodes the picture again.
-        QImage picture = m_backgroundDecoding ? m_backgroundDecode.result() : QImage();
-        m_backgroundDecoding = false;
-        m_backgroundDecode = QFuture<QImage>();
-        if (picture.size() != size())
-            picture = decodeBackground(size());
-        m_background = QPixmap::fromImage(picture);
-    }
+    if (m_background.isNull())
+        m_background = decodeBackground();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), m_background);
 }
 
 void KvMainWindow::hideEvent(QHideEvent *event)

@@ -4,7 +4,6 @@
 #include "view/KvMainWindowView.h"
 #include "engine/KvMeetingAgentCallback.h"
 
-#include <QFuture>
 #include <QImage>
 #include <QPixmap>
 #include <QVector>
@@ -173,13 +172,10 @@ private:
     KvInviteFrame *m_inviteFrame = nullptr;
     KvPersonalCenterFrame *m_personalCenterFrame = nullptr;
     KvHelpCenterFrame *m_helpCenterFrame = nullptr;
-    // The background picture is decoded on a worker thread while the pages are built, at the size
-    // it is drawn: a style sheet border image decoded the whole 1920x1080 picture on the first
-    // polish and kept it (8 MiB).
-    QFuture<QImage> m_backgroundDecode;
-    bool m_backgroundDecoding = false;
+    // The background picture, a soft gradient, is kept at an eighth of its size and stretched
+    // smoothly when drawn: it looks the same at any window size and holds 130 KiB (a style sheet
+    // border image kept the whole 1920x1080 picture, 8 MiB). Decoded on the first paint.
     QPixmap m_background;
-    QSize m_backgroundSize; // the window size m_background was made for
     QVector<QWidget *> m_builtPages; // by page index; null while the placeholder stands in
     KvInviteDlg *m_inviteDlg = nullptr; // made when first shown
     QSystemTrayIcon *m_trayIcon = nullptr;
