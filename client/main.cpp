@@ -19,9 +19,10 @@ constexpr char kEngineProcessName[] = "MeetingSdk.exe";
 
 int main(int argc, char *argv[])
 {
-    // No Qt::AA_ShareOpenGLContexts: it makes the application object create an OpenGL context at once
-    // (Mesa and LLVM loaded, some 40 ms and 4 MiB before the window). The help centre's web view,
-    // loaded only when opened, then composes its page in software.
+    // No Qt::AA_ShareOpenGLContexts and no OpenGL integration: nothing in the client draws with
+    // OpenGL, and loading it (Mesa and LLVM here) came before the window. The help centre's web view,
+    // loaded only when opened, composes its page in software.
+    KvApplication::skipOpenGlIntegration();
     KvApplication app(argc, argv);
     if (app.isRunning())
         return 0;

@@ -5,6 +5,8 @@
 #   start-up     exec to the MapNotify of the top-level window; floor: bare Qt program, one HTTPS POST
 #                to the same server trusting the same CA, then a 1400x900 window
 #   idle memory  resident set 3 s after that map, against the floor's
+# The client does not load the X server's OpenGL integration, which every Qt program loads by default;
+# for scale the floor is also measured without it (QT_XCB_GL_INTEGRATION=none, as the client sets).
 # Prints rows of bench/run.sh's table. Installed as bench-bin/bench_startup; the client and the server
 # come from the build's bin/, the floor and the watcher from bench-tools/.
 #   KV_BENCH_STARTUP_RUNS  rounds (default 7)
@@ -86,11 +88,12 @@ measure() {
     tmp=$(mktemp -d "$work/tmp/run.XXXXXX")
     (cd "$work/run" && TMPDIR=$tmp "$tools/bench_mapwatch" "$idle_ms" "$@" 2>>"$work/errors") || echo "- -"
 }
-: >"$work/bare" ; : >"$work/floor" ; : >"$work/client"
+: >"$work/bare" ; : >"$work/floor" ; : >"$work/floor-nogl" ; : >"$work/client"
 i=0
 while [ "$i" -lt "$runs" ]; do
     measure "$tools/bench_startup_floor" bare >>"$work/bare"
     measure "$tools/bench_startup_floor" >>"$work/floor"
+    measure env QT_XCB_GL_INTEGRATION=none "$tools/bench_startup_floor" >>"$work/floor-nogl"
     # shellcheck disable=SC2086 # the prefix is a command line
     measure ${KV_BENCH_CLIENT_PREFIX:-} "$bin/KIRAVO" >>"$work/client"
     i=$((i + 1))
@@ -112,12 +115,15 @@ row() { # figure value baseline base goal-sign goal
 }
 cb=$(median "$work/client" 1); fb=$(median "$work/floor" 1); bb=$(median "$work/bare" 1)
 cm=$(median "$work/client" 2); fm=$(median "$work/floor" 2); bm=$(median "$work/bare" 2)
+nb=$(median "$work/floor-nogl" 1); nm=$(median "$work/floor-nogl" 2)
 mib() { awk -v k="$1" 'BEGIN { print k / 1024 }'; }
 row "start-up to window mapped, ms" "$cb" "floor: HTTPS POST, window" "$fb" "<=" 1.30
 row "bare window start-up, ms" "$bb" "floor: HTTPS POST, window" "$fb" "" ""
+row "start-up to window mapped, ms" "$cb" "floor without OpenGL" "$nb" "" ""
 row "idle resident set after 3 s, MiB" "$(mib "$cm")" "floor: HTTPS POST, window" "$(mib "$fm")" "<=" 1.15
 row "bare window resident set, MiB" "$(mib "$bm")" "floor: HTTPS POST, window" "$(mib "$fm")" "" ""
+row "idle resident set after 3 s, MiB" "$(mib "$cm")" "floor without OpenGL" "$(mib "$nm")" "" ""
 if [ -n "${KV_BENCH_VERBOSE:-}" ]; then
-    for f in bare floor client; do echo "$f:" $(cat "$work/$f" | tr '\n' ' '); done
+    for f in bare floor floor-nogl client; do echo "$f:" $(cat "$work/$f" | tr '\n' ' '); done
     grep -v "^Can't connect to server" "$work/errors" || true
 fi

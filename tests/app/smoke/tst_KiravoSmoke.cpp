@@ -1,5 +1,6 @@
 // KIRAVO as a user starts it, under a real X server on a machine where it has never run: no warning
-// box, the window appears at its size for a 1920-pixel screen, the day log is written.
+// box, the window appears at its size for a 1920-pixel screen without loading an OpenGL driver, the
+// day log is written.
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -52,6 +53,14 @@ void tst_KiravoSmoke::windowOpens()
     QVERIFY2(run(xdotool, {"search", "--onlyvisible", "--name", "^Warning$"}).isEmpty(), "a warning box is open");
     const QString geometry = run(xdotool, {"getwindowgeometry", window.section('\n', 0, 0)});
     QVERIFY2(geometry.contains("Geometry: 1400x900"), qPrintable(geometry));
+
+    // Painted by the raster engine alone: no OpenGL driver was loaded for the window.
+    const QByteArray maps = [&kiravo] {
+        QFile file(QStringLiteral("/proc/%1/maps").arg(kiravo.processId()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(maps.contains("KIRAVO"));
+    QVERIFY2(!maps.contains("_dri.so") && !maps.contains("libGLX_"), "an OpenGL driver is loaded");
 
     const QString shot = QStringLiteral(KV_ARTIFACT_DIR "/kiravo-smoke.png");
     QProcess::execute(QStringLiteral("import"), {"-window", "root", shot});
