@@ -148,6 +148,9 @@ bool KvDevServer::start(QString* error)
         return false;
     }
     m_server->set_payload_max_length(kMaxPayload);
+    // An answer leaves in two writes (headers, body); with Nagle's rule the body waited for the
+    // client's delayed acknowledgement of the headers, 40 ms on every request.
+    m_server->set_tcp_nodelay(true);
     // An idle keep-alive connection holds a worker until this runs out, and stopping waits for the workers.
     m_server->set_keep_alive_timeout(kKeepAliveSeconds);
     m_server->set_read_timeout(m_options.readTimeoutSeconds, 0);

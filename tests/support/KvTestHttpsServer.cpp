@@ -216,6 +216,9 @@ KvTestHttpsServer::KvTestHttpsServer(const KvTestCertificates &certs)
     httplib::Server &s = *d->server;
     s.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     s.set_keep_alive_max_count(1);
+    // Headers and body leave in separate writes: without this the body waited 40 ms for the
+    // client's delayed acknowledgement of the headers.
+    s.set_tcp_nodelay(true);
     s.set_read_timeout(kReadTimeoutSec, 0);
     const auto handler = [this](const httplib::Request &req, httplib::Response &res) { d->serve(req, res); };
     s.Get(kAnyPath, handler);
