@@ -29,16 +29,12 @@ constexpr const char *kPictureStyleProperty = "kvPictureStyle";
 // size when it polishes the button.
 QString textStyle(const QString &objectName, bool chosen, QSize size)
 {
-    return QStringLiteral("QPushButton#%1{text-align:left;padding:0 0 0 %2px;font-family:\"Microsoft YaHei\";"
-                          "font-size:%3px;font-weight:bold;color:%4;min-width:%5px;max-width:%5px;"
-                          "min-height:%6px;max-height:%6px;}"
-                          "QPushButton#%1:hover,QPushButton#%1:pressed{color:rgba(255,255,255,1);}")
-        .arg(objectName)
-        .arg(scaled(kTextLeft))
-        .arg(scaled(kFontPixelSize))
-        .arg(chosen ? QStringLiteral("rgba(255,255,255,1)") : QStringLiteral("rgba(255,255,255,0.55)"))
-        .arg(size.width() - scaled(kTextLeft)) // widths in a sheet leave the padding out
-        .arg(size.height());
+    KvStyleSheet::WordButtonLook look;
+    look.leftPadding = scaled(kTextLeft);
+    look.fontPixelSize = scaled(kFontPixelSize);
+    look.bold = true;
+    look.lightOnHover = true;
+    return KvStyleSheet::wordButtonRule(objectName, chosen, size, look);
 }
 } // namespace
 

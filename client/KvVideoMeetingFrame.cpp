@@ -8,6 +8,7 @@
 #include "KvLineEdit.h"
 #include "KvMeetingNavigation.h"
 #include "KvProgressIndicatorHUD.h"
+#include "KvStyleSheet.h"
 #include "KvQueryMyMeetingListNetwork.h"
 #include "KvScreen.h"
 #include "KvSdkLoginNotifyKiravoNetwork.h"
@@ -51,14 +52,10 @@ constexpr const char *kAudioWord = QT_TRANSLATE_NOOP("KvVideoMeetingFrame", "Aud
 // button rule cannot change it when it polishes the button.
 QString typeWordStyle(const QString &objectName, bool chosen, QSize size)
 {
-    return QStringLiteral("QPushButton#%1{text-align:left;padding:0 0 0 %2px;font-family:\"Microsoft YaHei\";"
-                          "font-size:%3px;color:%4;min-width:%5px;max-width:%5px;min-height:%6px;max-height:%6px;}")
-        .arg(objectName)
-        .arg(scaled(kTypeTextLeft))
-        .arg(scaled(kTypeFontPixelSize))
-        .arg(chosen ? QStringLiteral("rgba(255,255,255,1)") : QStringLiteral("rgba(255,255,255,0.55)"))
-        .arg(size.width() - scaled(kTypeTextLeft)) // widths in a sheet leave the padding out
-        .arg(size.height());
+    KvStyleSheet::WordButtonLook look;
+    look.leftPadding = scaled(kTypeTextLeft);
+    look.fontPixelSize = scaled(kTypeFontPixelSize);
+    return KvStyleSheet::wordButtonRule(objectName, chosen, size, look);
 }
 
 QFont pixelFont(int designedPx)

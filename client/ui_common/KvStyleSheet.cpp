@@ -68,3 +68,20 @@ void KvStyleSheet::paintStyledBackground(QWidget *widget)
     QPainter painter(widget);
     widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);
 }
+
+QString KvStyleSheet::wordButtonRule(const QString &objectName, bool chosen, QSize size, const WordButtonLook &look)
+{
+    QString rule = QStringLiteral("QPushButton#%1{text-align:left;padding:0 0 0 %2px;font-family:\"Microsoft YaHei\";"
+                                  "font-size:%3px;%4color:%5;min-width:%6px;max-width:%6px;"
+                                  "min-height:%7px;max-height:%7px;}")
+                       .arg(objectName)
+                       .arg(look.leftPadding)
+                       .arg(look.fontPixelSize)
+                       .arg(look.bold ? QStringLiteral("font-weight:bold;") : QString())
+                       .arg(chosen ? QStringLiteral("rgba(255,255,255,1)") : QStringLiteral("rgba(255,255,255,0.55)"))
+                       .arg(size.width() - look.leftPadding) // widths in a sheet leave the padding out
+                       .arg(size.height());
+    if (look.lightOnHover)
+        rule += QStringLiteral("QPushButton#%1:hover,QPushButton#%1:pressed{color:rgba(255,255,255,1);}").arg(objectName);
+    return rule;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class QPushButton;
@@ -23,6 +24,17 @@ public:
     static void setBorderImageStyleSheet(const QString &typeName, QWidget *widget, const QString &name,
                                          const QString &image, const QString &top, const QString &right,
                                          const QString &bottom, const QString &left);
+
+    // How a word-only button looks; lengths in pixels as drawn.
+    struct WordButtonLook {
+        int leftPadding = 0;
+        int fontPixelSize = 0;
+        bool bold = false;
+        bool lightOnHover = false; // a dimmed word lights up under the pointer and while pressed
+    };
+    // The rule of a word-only push button of a fixed size, its word left-aligned after leftPadding:
+    // white when chosen, dimmed otherwise. Returned for appending to the button's own sheet.
+    static QString wordButtonRule(const QString &objectName, bool chosen, QSize size, const WordButtonLook &look);
 
     // The painting every custom widget needs for its object-name rules to show: the style's widget
     // primitive over the whole widget. Call it from paintEvent before the base class's painting.

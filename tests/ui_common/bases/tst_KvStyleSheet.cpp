@@ -22,6 +22,8 @@ private slots:
     void separatorMarginFollowsScale_data();
     void separatorMarginFollowsScale();
     void sameSheetAgainKeepsFixedSizes();
+    void wordButtons_data();
+    void wordButtons();
 };
 
 void tst_KvStyleSheet::builders_data()
@@ -153,6 +155,43 @@ void tst_KvStyleSheet::sameSheetAgainKeepsFixedSizes()
     QCOMPARE(button->minimumSize(), QSize(100, 100));
     QCOMPARE(button->maximumSize(), QSize(100, 100));
     qApp->setStyleSheet(application);
+}
+
+void tst_KvStyleSheet::wordButtons_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("lightOnHover");
+    QTest::newRow("chosen, plain") << true << false << false;
+    QTest::newRow("dimmed, plain") << false << false << false;
+    QTest::newRow("chosen, bold, lit on hover") << true << true << true;
+    QTest::newRow("dimmed, bold, lit on hover") << false << true << true;
+}
+
+// The word buttons of the meeting pages: the given size whatever the padding, the word's size and
+// weight, white or dimmed, and the hover light only where asked for.
+void tst_KvStyleSheet::wordButtons()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, bold);
+    QFETCH(bool, lightOnHover);
+    KvStyleSheet::WordButtonLook look;
+    look.leftPadding = 30;
+    look.fontPixelSize = 17;
+    look.bold = bold;
+    look.lightOnHover = lightOnHover;
+    const QSize size(160, 40);
+    const QString rule = KvStyleSheet::wordButtonRule(QStringLiteral("word"), chosen, size, look);
+    QCOMPARE(rule.contains(QLatin1String(":hover")), lightOnHover);
+
+    QPushButton button(QStringLiteral("Word"));
+    button.setObjectName(QStringLiteral("word"));
+    button.setStyleSheet(QStringLiteral("QPushButton{border:none;}") + rule); // the pages' own rules replace the native frame
+    button.ensurePolished();
+    QCOMPARE(button.sizeHint(), size);
+    QCOMPARE(button.font().pixelSize(), 17);
+    QCOMPARE(button.font().bold(), bold);
+    QCOMPARE(button.palette().color(QPalette::ButtonText).alpha(), chosen ? 255 : 140);
 }
 
 QTEST_MAIN(tst_KvStyleSheet)
