@@ -4,7 +4,6 @@
 #include "view/KvMainWindowView.h"
 #include "engine/KvMeetingAgentCallback.h"
 
-#include <QImage>
 #include <QPixmap>
 #include <QVector>
 
