@@ -17,15 +17,7 @@ namespace {
 // Both sides speak UTF-8 on the rendezvous: the later instance has not set the local encoding yet
 // when it writes, the first one has.
 constexpr char kHandOverCodec[] = "UTF-8";
-// Read by Qt's X11 platform plugin when the application object is made; elsewhere unused.
-constexpr char kGlIntegrationVariable[] = "QT_XCB_GL_INTEGRATION";
 } // namespace
-
-void KvApplication::skipOpenGlIntegration()
-{
-    if (!qEnvironmentVariableIsSet(kGlIntegrationVariable))
-        qputenv(kGlIntegrationVariable, QByteArrayLiteral("none"));
-}
 
 KvApplication::KvApplication(int &argc, char **argv, const KvHandOverTimeouts &timeouts)
     : QApplication(argc, argv)

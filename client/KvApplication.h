@@ -46,12 +46,6 @@ public:
     // Largest resource file read for the check.
     static constexpr qint64 kResourceFileSizeLimit = 64 * 1024 * 1024;
 
-    // Call before the application object is made. The client paints its windows with Qt's raster
-    // engine only (the help centre's web view composes in software), so the X server's OpenGL
-    // integration is not loaded: with Mesa it cost some 50 ms and 50 MiB before the first window.
-    // A QT_XCB_GL_INTEGRATION set by the user is kept.
-    static void skipOpenGlIntegration();
-
     KvApplication(int &argc, char **argv, const KvHandOverTimeouts &timeouts = KvHandOverTimeouts());
     ~KvApplication() override;
 

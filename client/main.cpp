@@ -3,6 +3,7 @@
 #include "KvLogHandler.h"
 #include "KvMainWindow.h"
 #include "state/KvNavigationState.h"
+#include "platform/KvDisplaySetup.h"
 #include "platform/KvProcessUtil.h"
 #include "config/KvSysConfig.h"
 #include "KvUpgreadVersionMangament.h"
@@ -22,7 +23,7 @@ int main(int argc, char *argv[])
     // No Qt::AA_ShareOpenGLContexts and no OpenGL integration: nothing in the client draws with
     // OpenGL, and loading it (Mesa and LLVM here) came before the window. The help centre's web view,
     // loaded only when opened, composes its page in software.
-    KvApplication::skipOpenGlIntegration();
+    KvDisplaySetup::skipOpenGlIntegration();
     KvApplication app(argc, argv);
     if (app.isRunning())
         return 0;

@@ -1,11 +1,14 @@
 #include "KvLogHandler.h"
 #include "KvUpgradeRunner.h"
+#include "platform/KvDisplaySetup.h"
 
 #include <QApplication>
 #include <QTextCodec>
 
 int main(int argc, char *argv[])
 {
+    // Its window is drawn by the raster engine alone, like the client's.
+    KvDisplaySetup::skipOpenGlIntegration();
     QApplication app(argc, argv);
     // Same log directory as the client's; only the file name differs.
     QCoreApplication::setApplicationName(QStringLiteral("KIRAVO"));
