@@ -14,13 +14,27 @@
 
 KvNetwork::KvNetwork(QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
 {
     qRegisterMetaType<QNetworkReply::NetworkError>("QNetworkReply::NetworkError");
-    connect(m_manager, &QNetworkAccessManager::finished, this, &KvNetwork::finishedSlot);
 }
 
 KvNetwork::~KvNetwork() = default;
+
+QNetworkAccessManager *KvNetwork::manager()
+{
+    if (!m_manager) {
+        m_manager = new QNetworkAccessManager(this);
+        connect(m_manager, &QNetworkAccessManager::finished, this, &KvNetwork::finishedSlot);
+    }
+    return m_manager;
+}
+
+void KvNetwork::endTransfers()
+{
+    // Deleting it waits for its HTTP thread; the replies, all finished by now, go with it.
+    delete m_manager;
+    m_manager = nullptr;
+}
 
 QString KvNetwork::downloadDirectory() const
 {
@@ -58,7 +72,7 @@ void KvNetwork::download(const QString &url)
     m_packageFileName = target.fileName(QUrl::FullyDecoded);
 
     startPackage();
-    QNetworkReply *reply = m_manager->get(makeRequest(target));
+    QNetworkReply *reply = manager()->get(makeRequest(target));
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { storeArrived(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, &KvNetwork::downloadProgress);
     connect(reply, &QNetworkReply::errorOccurred, this, &KvNetwork::slotReplyError);
@@ -68,7 +82,7 @@ void KvNetwork::fetchSignature(const QString &url)
 {
     m_signatureText.clear();
     m_signatureTooLong = false;
-    QNetworkReply *reply = m_manager->get(makeRequest(QUrl(url, QUrl::TolerantMode)));
+    QNetworkReply *reply = manager()->get(makeRequest(QUrl(url, QUrl::TolerantMode)));
     m_signatureReply = reply;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         m_signatureText += reply->readAll();

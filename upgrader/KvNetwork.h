@@ -46,6 +46,12 @@ public:
     // Ends in signatureReceived or signatureFailed.
     void fetchSignature(const QString &url);
 
+    // Lets the network side go once nothing more is to be fetched: the HTTP thread and its TLS
+    // state end now, while the package is installed, instead of racing the program's exit (a thread
+    // still ending when the process exits leaves its per-thread OpenSSL state behind). A later
+    // download starts it again.
+    void endTransfers();
+
     QString packageFileName() const { return m_packageFileName; }
     QString downloadDirectory() const;
     QString packagePath() const;
@@ -78,7 +84,9 @@ private:
     // Drops a package that is not whole, leaving no file behind.
     void discardPackage();
 
-    QNetworkAccessManager *m_manager;
+    // Made on the first request; see endTransfers().
+    QNetworkAccessManager *manager();
+    QNetworkAccessManager *m_manager = nullptr;
     std::unique_ptr<QSaveFile> m_package;
     qint64 m_received = 0;
     bool m_storeFailed = false;

@@ -224,6 +224,8 @@ void KvUpgradeVersionDialog::refuseSignature(const QString &why)
 
 void KvUpgradeVersionDialog::usePackage()
 {
+    // Everything is fetched; nothing of the network should outlive the install.
+    m_network->endTransfers();
     const QString downloadDir = m_network->downloadDirectory();
     const QString package = m_network->packagePath();
     const QString suffix = QFileInfo(package).suffix();

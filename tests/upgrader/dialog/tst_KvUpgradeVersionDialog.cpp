@@ -9,11 +9,24 @@
 #include "KvUpgradeVersionDialog.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
+// True while a thread of this process has the name Qt gives an access manager's HTTP thread.
+bool httpThreadRunning()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM"))
+            return true;
+    }
+    return false;
+}
+
 const QString kWarning = QStringLiteral("警告");
 const QString kUnpackFailed = QStringLiteral("升级文件解压异常");
 const QString kSignatureFailed = QStringLiteral("升级文件签名校验失败");
@@ -101,6 +114,7 @@ private:
     KvUpgradeOptions m_options;
     QStringList m_started;
     QList<int> m_pageWhenStarted;
+    QList<bool> m_httpThreadWhenStarted;
     bool m_startSucceeds = true;
     qint64 m_freeSpace = 0;
     QStringList m_boxTexts;
@@ -120,6 +134,7 @@ void tst_KvUpgradeVersionDialog::init()
 
     m_started.clear();
     m_pageWhenStarted.clear();
+    m_httpThreadWhenStarted.clear();
     m_startSucceeds = true;
     m_options = KvUpgradeOptions();
     m_options.installDirectory = installDir();
@@ -134,6 +149,11 @@ void tst_KvUpgradeVersionDialog::init()
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *dialog = qobject_cast<KvUpgradeVersionDialog *>(w))
                 m_pageWhenStarted << dialog->currentPage();
+        // The network side was let go before the install; its thread ends moments after.
+        const QDeadlineTimer settle(2000);
+        while (httpThreadRunning() && !settle.hasExpired())
+            QThread::msleep(10);
+        m_httpThreadWhenStarted << httpThreadRunning();
         return m_startSucceeds;
     };
 }
@@ -170,6 +190,7 @@ void tst_KvUpgradeVersionDialog::zipMergedOverInstallation()
     QCOMPARE(m_boxTexts, QStringList());
     QCOMPARE(m_started, QStringList{installDir() + "/KIRAVO"});
     QCOMPARE(m_pageWhenStarted, QList<int>{KvUpgradeVersionDialog::FinishedPage});
+    QCOMPARE(m_httpThreadWhenStarted, QList<bool>{false});
     const QMap<QString, QByteArray> expected{{"KIRAVO", "new client"},
                                              {"lib/a.so", "new a"},
                                              {"lib/keep.so", "kept"},
@@ -411,6 +432,7 @@ void tst_KvUpgradeVersionDialog::signedPackages()
         QCOMPARE(m_boxTexts, QStringList());
         const QString program = exe ? installDir() + "/download/setup.exe" : installDir() + "/KIRAVO";
         QCOMPARE(m_started, QStringList{program});
+        QCOMPARE(m_httpThreadWhenStarted, QList<bool>{false}); // also after the signature's request
         QCOMPARE(readFile(program), exe ? body : QByteArray("new client"));
         return;
     }
