@@ -541,8 +541,11 @@ void KvMainWindow::closeEvent(QCloseEvent *event)
 void KvMainWindow::paintEvent(QPaintEvent *event)
 {
     KvDialogBase::paintEvent(event);
-    if (m_background.isNull())
+    if (!m_backgroundDecoded) {
+        // Once, even when the picture cannot be read: no paint should go back to the resource.
         m_background = decodeBackground();
+        m_backgroundDecoded = true;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), m_background);

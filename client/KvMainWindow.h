@@ -175,6 +175,7 @@ private:
     // smoothly when drawn: it looks the same at any window size and holds 130 KiB (a style sheet
     // border image kept the whole 1920x1080 picture, 8 MiB). Decoded on the first paint.
     QPixmap m_background;
+    bool m_backgroundDecoded = false;
     QVector<QWidget *> m_builtPages; // by page index; null while the placeholder stands in
     KvInviteDlg *m_inviteDlg = nullptr; // made when first shown
     QSystemTrayIcon *m_trayIcon = nullptr;
