@@ -1,6 +1,8 @@
 // KIRAVO as a user starts it, under a real X server on a machine where it has never run: no warning
 // box, the window appears at its size for a 1920-pixel screen without loading an OpenGL driver, the
 // day log is written.
+#include "KvRoadFixture.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -55,10 +57,7 @@ void tst_KiravoSmoke::windowOpens()
     QVERIFY2(geometry.contains("Geometry: 1400x900"), qPrintable(geometry));
 
     // Painted by the raster engine alone: no OpenGL driver was loaded for the window.
-    const QByteArray maps = [&kiravo] {
-        QFile file(QStringLiteral("/proc/%1/maps").arg(kiravo.processId()));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray maps = KvRoadFixture::readFile(QStringLiteral("/proc/%1/maps").arg(kiravo.processId()));
     QVERIFY(maps.contains("KIRAVO"));
     QVERIFY2(!maps.contains("_dri.so") && !maps.contains("libGLX_"), "an OpenGL driver is loaded");
 

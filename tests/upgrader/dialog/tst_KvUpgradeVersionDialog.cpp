@@ -15,18 +15,6 @@
 #include <QtTest>
 
 namespace {
-// True while a thread of this process has the name Qt gives an access manager's HTTP thread.
-bool httpThreadRunning()
-{
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("QNetworkAccessM"))
-            return true;
-    }
-    return false;
-}
-
 const QString kWarning = QStringLiteral("警告");
 const QString kUnpackFailed = QStringLiteral("升级文件解压异常");
 const QString kSignatureFailed = QStringLiteral("升级文件签名校验失败");
@@ -37,6 +25,17 @@ QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// True while a thread of this process has the name Qt gives an access manager's HTTP thread.
+bool httpThreadRunning()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (readFile(tasks.filePath(task + QStringLiteral("/comm"))).startsWith("QNetworkAccessM"))
+            return true;
+    }
+    return false;
 }
 
 void writeFile(const QString &path, const QByteArray &data)
